@@ -1,0 +1,27 @@
+#include "platform/Exception.h"
+
+Exception CannotOpenFile(const QString& fileName)
+{
+    return Exception(QStringLiteral("Cannot open file %1").arg(fileName));
+}
+
+Exception CannotCreateFile(const QString& fileName)
+{
+    return Exception(QStringLiteral("Cannot create file %1").arg(fileName));
+}
+
+Exception UnknownPictureExtension(const QString& extension)
+{
+    return Exception(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+}
+
+// kindName is "Bitmap" for bitmaps, which gives the platform's own text.
+Exception InvalidPicture(const QString& kindName)
+{
+    return Exception(QStringLiteral("%1 image is not valid").arg(kindName));
+}
+
+Exception OutOfResources()
+{
+    return Exception(QStringLiteral("Out of system resources"));
+}

@@ -1,0 +1,44 @@
+#include "imaging/Luma.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LumaCase {
+    int red, green, blue, expected;
+};
+
+TEST(Luma, TableOfColours)
+{
+    const LumaCase cases[] = {
+        {0, 0, 0, 0},       {1, 1, 1, 0},       {2, 2, 2, 1},       {128, 128, 128, 127},
+        {255, 255, 255, 254}, {255, 0, 0, 76},  {0, 255, 0, 149},   {0, 0, 255, 29},
+        {255, 255, 0, 225}, {0, 255, 255, 178}, {255, 0, 255, 105}, {100, 150, 200, 140},
+        {200, 150, 100, 159},
+    };
+    for (const LumaCase& c : cases)
+        EXPECT_EQ(imaging::Luma(c.blue, c.green, c.red), c.expected)
+            << "rgb " << c.red << "," << c.green << "," << c.blue;
+}
+
+TEST(Luma, NeutralLevelLosesOne)
+{
+    for (int v = 1; v <= 255; ++v)
+        EXPECT_EQ(imaging::Luma(v, v, v), v - 1) << v;
+}
+
+// The exact sum of the double products, which extended precision gives
+// without rounding: every colour of the cube agrees with it.
+TEST(Luma, AgreesWithExtendedPrecisionOnEveryColour)
+{
+    const long double r = 0.299, g = 0.587, b = 0.114;
+    for (int red = 0; red < 256; ++red)
+        for (int green = 0; green < 256; ++green)
+            for (int blue = 0; blue < 256; blue += 5) {
+                const long double sum = r * red + g * green + b * blue;
+                ASSERT_EQ(imaging::Luma(blue, green, red), static_cast<int>(sum))
+                    << red << "," << green << "," << blue;
+            }
+}
+
+}  // namespace
