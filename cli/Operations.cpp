@@ -1,0 +1,33 @@
+#include "cli/Operations.h"
+
+#include "imaging/PointOperations.h"
+
+namespace {
+
+const CliOperation Operations[] = {
+    {.Name = "gray", .Summary = "grayscale",
+     .Run = [](TBitmap p, const QString&) { imaging::Grayscale(p.Rows()); return p; }},
+    {.Name = "binarize", .Summary = "0..255, default 125", .Option = "t", .ValueName = "THRESHOLD",
+     .Default = "125", .Numeric = true, .Min = 0, .Max = 255,
+     .Run = [](TBitmap p, const QString& t) { imaging::Binarize(p.Rows(), t.toInt()); return p; }},
+    {.Name = "brightness", .Summary = "-255..255, default 100", .Option = "d", .ValueName = "OFFSET",
+     .Default = "100", .Numeric = true, .Min = -255, .Max = 255,
+     .Run = [](TBitmap p, const QString& d) { imaging::Brightness(p.Rows(), d.toInt()); return p; }},
+    {.Name = "negative", .Summary = "negative",
+     .Run = [](TBitmap p, const QString&) { imaging::Negative(p.Rows()); return p; }},
+};
+
+}  // namespace
+
+std::span<const CliOperation> CliOperations()
+{
+    return Operations;
+}
+
+const CliOperation* FindCliOperation(const QString& name)
+{
+    for (const CliOperation& operation : Operations)
+        if (name == QLatin1String(operation.Name))
+            return &operation;
+    return nullptr;
+}
