@@ -1,0 +1,24 @@
+#pragma once
+
+#include "imaging/PixelRows.h"
+
+namespace imaging {
+
+// The stretched value of a channel value t about its channel mean m: 2t - m,
+// clamped to 0..255. Values below the mean get darker, values above brighter.
+inline int StretchValue(int t, int m)
+{
+    const int r = 2 * t - m;
+    return r < 0 ? 0 : (r > 255 ? 255 : r);
+}
+
+// Stretches each channel (blue, green, red) about its own mean over the
+// whole picture. The means are truncated integer averages.
+void ColourContrast(const PixelRows& rows);
+
+// Turns the picture gray with Luma, then stretches the gray levels about
+// their truncated mean. The mean is taken after the whole picture is gray,
+// so a picture that was already gray loses one level first.
+void GrayContrast(const PixelRows& rows);
+
+}  // namespace imaging
