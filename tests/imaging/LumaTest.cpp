@@ -1,5 +1,7 @@
 #include "imaging/Luma.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,17 +29,21 @@ TEST(Luma, NeutralLevelLosesOne)
         EXPECT_EQ(imaging::Luma(v, v, v), v - 1) << v;
 }
 
-// The exact sum of the double products, which extended precision gives
-// without rounding: every colour of the cube agrees with it.
-TEST(Luma, AgreesWithExtendedPrecisionOnEveryColour)
+// Every colour of the cube against the definition: the exact sum of the
+// products of the double weights, which extended precision forms without
+// rounding, truncated; and the same sum as one 64-bit integer.
+TEST(Luma, AgreesWithTheExactSumOnEveryColour)
 {
     const long double r = 0.299, g = 0.587, b = 0.114;
     for (int red = 0; red < 256; ++red)
         for (int green = 0; green < 256; ++green)
-            for (int blue = 0; blue < 256; blue += 5) {
+            for (int blue = 0; blue < 256; ++blue) {
                 const long double sum = r * red + g * green + b * blue;
-                ASSERT_EQ(imaging::Luma(blue, green, red), static_cast<int>(sum))
-                    << red << "," << green << "," << blue;
+                const std::uint64_t whole =
+                    21545220617340452u * red + 42297807700263696u * green + 8214565720323785u * blue;
+                const int luma = imaging::Luma(blue, green, red);
+                ASSERT_EQ(luma, static_cast<int>(sum)) << red << "," << green << "," << blue;
+                ASSERT_EQ(luma, static_cast<int>(whole >> 56)) << red << "," << green << "," << blue;
             }
 }
 
