@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/PictureDialogs.h"
+#include "platform/TImage.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWidget>
+
+// The main window: its components, and one handler per bound event.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Components, in the order of the class declaration.
+    TImage* Image1;
+    TImage* Image2;
+    QPushButton* Button1;
+    TOpenPictureDialog OpenPictureDialog1;
+    QPushButton* Button2;
+    QScrollBar* ScrollBar1;
+    QLineEdit* Edit1;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    TSavePictureDialog SavePictureDialog1;
+    QPushButton* Button5;
+    QPushButton* Button6;
+    QPushButton* Button7;
+    QLineEdit* Edit2;
+    QPushButton* Button8;
+    QPushButton* Button9;
+    QPushButton* Button10;
+    QPushButton* Button11;
+    QPushButton* Button12;
+    QPushButton* Button13;
+    QPushButton* Button14;
+    QPushButton* Button15;
+    QScrollBar* ScrollBar2;
+    QLineEdit* Edit3;
+    QLabel* Label1;
+    QLabel* Label2;
+
+    // Qt paints every window through an off-screen buffer; the flag records
+    // that the window asked for it.
+    bool DoubleBuffered = false;
+
+    // Event handlers.
+    void FormCreate();
+    void Button1Click();  // Load
+    void Button2Click();  // Save
+    void Button3Click();  // grayscale
+    void Button4Click();  // binarize
+    void ScrollBar1Change();
+    void Button12Click();  // brightness
+    void ScrollBar2Change();
+    void Button13Click();  // negative
+    void Button14Click();  // colour contrast
+    void Button15Click();  // gray contrast
+
+private:
+    void CreateComponents();
+    void SetTabOrder();
+    void BindEvents();
+
+    void ShowBinarized();
+    void ShowBrightened();
+};
+
+// The one main window, set as soon as its construction begins.
+extern TForm1* Form1;

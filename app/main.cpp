@@ -1,0 +1,17 @@
+#include "app/TForm1.h"
+
+#include "platform/TApplication.h"
+
+// Shows the main window until it is closed; always returns 0.
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    try {
+        TForm1 form;
+        form.show();
+        application.exec();
+    } catch (...) {
+        application.ShowCurrentException();
+    }
+    return 0;
+}

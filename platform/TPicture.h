@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/TBitmap.h"
+
+#include <QString>
+
+#include <functional>
+
+// The picture a pane holds. Whatever kind of file it was read from, it is
+// held as a 24-bit bitmap, so every operation can process it.
+class TPicture {
+public:
+    const TBitmap& Bitmap() const { return bitmap_; }
+
+    // Reads a picture file of the kind its extension names (bmp, jpg, jpeg,
+    // png, ico); the picture is replaced only after a complete read. An
+    // unknown extension raises "Unknown picture file extension (.%s)" before
+    // the file is opened.
+    void LoadFromFile(const QString& fileName);
+    // Keeps a copy of bitmap.
+    void Assign(const TBitmap& bitmap);
+    // Writes a 24-bit BMP file, whatever the name.
+    void SaveToFile(const QString& fileName) const;
+
+    // Called after every change of the picture.
+    std::function<void()> OnChange;
+
+private:
+    void Changed();
+
+    TBitmap bitmap_;
+};
+
+// The registry of picture kinds by file extension.
+struct PictureKind {
+    const char* QtFormat;  // the Qt image format that reads it
+    const char* Name;      // as in "<Name> image is not valid"
+};
+
+// The kind named by the text after the last dot of the file name, compared
+// without regard to case; raises "Unknown picture file extension (.%s)".
+const PictureKind& PictureKindOf(const QString& fileName);
