@@ -1,0 +1,193 @@
+#include "imaging/Rotation.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace imaging {
+
+// The turn is defined in the 80-bit extended format (64-bit significand).
+// On x86-64 long double is that format; float and double arithmetic runs in
+// SSE registers, so every conversion to float below really rounds.
+static_assert(std::numeric_limits<long double>::digits == 64, "long double must be the x87 extended format");
+
+namespace {
+
+using Extended = long double;
+
+// ⌈high − low⌉: the difference formed in extended, rounded to double, taken
+// up to a whole number. A size beyond int cannot be allocated anyway; it
+// saturates so that the caller's allocation reports it.
+int SpanSize(float low, float high)
+{
+    const double size = std::ceil(static_cast<double>(static_cast<Extended>(high) - low));
+    return size < static_cast<double>(INT_MAX) ? static_cast<int>(size) : INT_MAX;
+}
+
+// The source pixel (sx, sy) that lands on destination pixel (x, y), every
+// step in extended precision exactly as the turn is defined; false when it
+// lies outside the source. trunc(t) lies in 0..n-1 exactly when -1 < t < n.
+bool ExactSourcePixel(const Rotation& r, int x, int y, int width, int height, int& sx, int& sy)
+{
+    const Extended u = static_cast<Extended>(x) + r.MinX;
+    const Extended v = static_cast<Extended>(y) + r.MinY;
+    const Extended tx = u * r.CosA + v * r.SinA;
+    const Extended ty = v * r.CosA - u * r.SinA;
+    if (!(tx > -1 && tx < width && ty > -1 && ty < height))
+        return false;
+    sx = static_cast<int>(tx);
+    sy = static_cast<int>(ty);
+    return true;
+}
+
+void CopyPixel(const PixelRows& source, int sx, int sy, std::uint8_t* to)
+{
+    std::memcpy(to, source.ScanLine(sy) + 3 * static_cast<std::ptrdiff_t>(sx), 3);
+}
+
+void FillExactly(const Rotation& r, const PixelRows& source, const PixelRows& destination)
+{
+    for (int y = 0; y < destination.Height; ++y) {
+        std::uint8_t* row = destination.ScanLine(y);
+        for (int x = 0; x < destination.Width; ++x) {
+            int sx, sy;
+            if (ExactSourcePixel(r, x, y, source.Width, source.Height, sx, sy))
+                CopyPixel(source, sx, sy, row + 3 * static_cast<std::ptrdiff_t>(x));
+        }
+    }
+}
+
+// The fast fill. The exact value for sx is t = RN(a + b), with a = RN(u·cosA)
+// depending on the column only, b = RN(v·sinA) on the row only, RN the
+// rounding to extended (and likewise sy = trunc(RN(b' + a')) with
+// b' = RN(v·cosA), a' = -RN(u·sinA)). Each term is kept once, per column or
+// per row, as A = floor(a·2^32) in 32.32 fixed point, so a pixel costs one
+// integer addition per coordinate: S = A + B, n = S >> 32, f = S mod 2^32.
+// With a, b below 2^30 in size, a·2^32 + b·2^32 lies in [S, S + 2), so:
+//   - a + b >= n, hence t >= n (RN is monotone and n is representable);
+//   - if f <= 2^32 - 3, a + b < n + 1 - 2^-32; the extended numbers just
+//     below n + 1 are at most 2^-32 apart there, so t < n + 1 as well.
+// In that case floor(t) = n: for n >= 0 that is sx. Pixels with n >= width or
+// n <= -3 lie outside for sure (t >= width, or t < -1). The few others (f in
+// the top 3 units, or n = -2, -1 where trunc and floor part) are evaluated
+// exactly.
+constexpr Extended FixedOne = 4294967296.0L;  // 2^32
+constexpr Extended TermLimit = 1073741824.0L;  // 2^30
+constexpr std::uint32_t LastClearFraction = 0xFFFFFFFDu;  // 2^32 - 3
+
+struct FixedTerms {
+    std::int64_t X, Y;
+};
+
+bool FitsFixed(Extended a, Extended b)
+{
+    return std::fabs(a) < TermLimit && std::fabs(b) < TermLimit;
+}
+
+std::int64_t FixedFloor(Extended value)
+{
+    return static_cast<std::int64_t>(std::floor(value * FixedOne));
+}
+
+// A, A' for every destination column; false when a term is too large for
+// 32.32 fixed point.
+bool ColumnTerms(const Rotation& r, int width, std::vector<FixedTerms>& terms)
+{
+    terms.resize(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        const Extended u = static_cast<Extended>(x) + r.MinX;
+        const Extended a = u * r.CosA;
+        const Extended aPrime = -(u * r.SinA);
+        if (!FitsFixed(a, aPrime))
+            return false;
+        terms[x] = {FixedFloor(a), FixedFloor(aPrime)};
+    }
+    return true;
+}
+
+bool RowTerms(const Rotation& r, int height, std::vector<FixedTerms>& terms)
+{
+    terms.resize(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const Extended v = static_cast<Extended>(y) + r.MinY;
+        const Extended b = v * r.SinA;
+        const Extended bPrime = v * r.CosA;
+        if (!FitsFixed(b, bPrime))
+            return false;
+        terms[y] = {FixedFloor(b), FixedFloor(bPrime)};
+    }
+    return true;
+}
+
+}  // namespace
+
+Rotation PlanRotation(int angle, int sourceWidth, int sourceHeight)
+{
+    constexpr Extended OneOver360 = 1.0L / 360;  // the extended value nearest 1/360
+    const Extended turns = static_cast<Extended>(angle) * static_cast<Extended>(6.2832);
+    const float radians = static_cast<float>(turns * OneOver360);
+    const Extended widened = static_cast<double>(radians);
+    const float cosA = static_cast<float>(std::cos(widened));
+    const float sinA = static_cast<float>(std::sin(widened));
+
+    // The corners (0, H), (W, H) and (W, 0) turned; (0, 0) stays at the origin.
+    const Extended w = sourceWidth;
+    const Extended h = sourceHeight;
+    const float p1x = static_cast<float>(-h * sinA);
+    const float p1y = static_cast<float>(h * cosA);
+    const float p2x = static_cast<float>(w * cosA - h * sinA);
+    const float p2y = static_cast<float>(h * cosA + w * sinA);
+    const float p3x = static_cast<float>(w * cosA);
+    const float p3y = static_cast<float>(w * sinA);
+
+    // The origin takes part in the maxima as in the minima, so that nothing
+    // of the turned picture is cut off.
+    const float minX = std::min({0.0f, p1x, p2x, p3x});
+    const float minY = std::min({0.0f, p1y, p2y, p3y});
+    const float maxX = std::max({0.0f, p1x, p2x, p3x});
+    const float maxY = std::max({0.0f, p1y, p2y, p3y});
+    return {cosA, sinA, minX, minY, SpanSize(minX, maxX), SpanSize(minY, maxY)};
+}
+
+void FillRotation(const Rotation& rotation, const PixelRows& source, const PixelRows& destination)
+{
+    const int width = source.Width;
+    const int height = source.Height;
+    if (width <= 0 || height <= 0 || destination.Width <= 0 || destination.Height <= 0)
+        return;
+
+    std::vector<FixedTerms> columns, rows;
+    if (!ColumnTerms(rotation, destination.Width, columns) || !RowTerms(rotation, destination.Height, rows)) {
+        FillExactly(rotation, source, destination);
+        return;
+    }
+
+    for (int y = 0; y < destination.Height; ++y) {
+        const FixedTerms row = rows[y];
+        std::uint8_t* to = destination.ScanLine(y);
+        for (int x = 0; x < destination.Width; ++x, to += 3) {
+            const std::int64_t fx = columns[x].X + row.X;
+            const std::int64_t fy = columns[x].Y + row.Y;
+            const std::int64_t nx = fx >> 32;
+            const std::int64_t ny = fy >> 32;
+            const bool clear = static_cast<std::uint32_t>(fx) <= LastClearFraction
+                && static_cast<std::uint32_t>(fy) <= LastClearFraction;
+            if (clear && static_cast<std::uint64_t>(nx) < static_cast<std::uint64_t>(width)
+                && static_cast<std::uint64_t>(ny) < static_cast<std::uint64_t>(height)) {
+                CopyPixel(source, static_cast<int>(nx), static_cast<int>(ny), to);
+                continue;
+            }
+            if (nx >= width || nx <= -3 || ny >= height || ny <= -3)
+                continue;
+            int sx, sy;
+            if (ExactSourcePixel(rotation, x, y, width, height, sx, sy))
+                CopyPixel(source, sx, sy, to);
+        }
+    }
+}
+
+}  // namespace imaging

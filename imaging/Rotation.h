@@ -1,0 +1,24 @@
+#pragma once
+
+#include "imaging/PixelRows.h"
+
+namespace imaging {
+
+// A planned turn of a picture by a whole number of degrees: the cosine and
+// sine as floats, the least corner of the turned picture, and the size of the
+// destination it needs (Width x Height).
+struct Rotation {
+    float CosA, SinA, MinX, MinY;
+    int Width, Height;
+};
+
+// Works out the angle's cosine and sine and the turned picture's extent for a
+// source of sourceWidth x sourceHeight (both at least 0).
+Rotation PlanRotation(int angle, int sourceWidth, int sourceHeight);
+
+// Fills destination, which is Width x Height and already white, by inverse
+// mapping: every destination pixel onto which a source pixel falls takes that
+// pixel's colour, chosen by truncation; the others stay white.
+void FillRotation(const Rotation& rotation, const PixelRows& source, const PixelRows& destination);
+
+}  // namespace imaging
