@@ -1,0 +1,139 @@
+#include "tests/app/WindowFixture.h"
+
+#include <QDir>
+
+namespace {
+
+const TBitmap First = BitmapOf({{qRgb(10, 20, 30), qRgb(40, 50, 60)}});
+const TBitmap Second = BitmapOf({{qRgb(200, 0, 0)}, {qRgb(0, 200, 0)}});
+
+}  // namespace
+
+TEST_F(WindowTest, LoadReplacesTheSourcePictureAndLeavesTheResult)
+{
+    Load(First);
+    form.Button13->click();
+    const TBitmap result = Result();
+
+    Second.SaveToFile(Path(QStringLiteral("second.bmp")));
+    Load(Path(QStringLiteral("second.bmp")));
+    EXPECT_TRUE(SameBitmap(Source(), Second));
+    EXPECT_TRUE(SameBitmap(Result(), result));
+    EXPECT_EQ(dialogs.OpenFilters.last(), QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
+
+    dialogs.FileNames.clear();
+    form.Button1->click();  // cancelled
+    EXPECT_TRUE(SameBitmap(Source(), Second));
+    EXPECT_TRUE(dialogs.Errors.isEmpty());
+}
+
+TEST_F(WindowTest, FailedLoadIsReportedAndKeepsTheSourcePicture)
+{
+    Load(First);
+    QDir(folder.path()).mkdir(QStringLiteral("folder.bmp"));
+    WriteFile(Path(QStringLiteral("words.bmp")), "not a picture at all");
+    const struct {
+        QString FileName;
+        QString Report;
+    } cases[] = {
+        {Path(QStringLiteral("notes.txt")), QStringLiteral("Unknown picture file extension (.txt)")},
+        {Path(QStringLiteral("missing.bmp")), QStringLiteral("Cannot open file %1.").arg(Path(QStringLiteral("missing.bmp")))},
+        {Path(QStringLiteral("folder.bmp")), QStringLiteral("Cannot open file %1.").arg(Path(QStringLiteral("folder.bmp")))},
+        {Path(QStringLiteral("words.bmp")), QStringLiteral("Bitmap image is not valid.")},
+    };
+    for (const auto& c : cases) {
+        dialogs.Errors.clear();
+        Load(c.FileName);
+        EXPECT_EQ(dialogs.Errors, QStringList(c.Report));
+        EXPECT_TRUE(SameBitmap(Source(), First)) << c.FileName.toStdString();
+    }
+    EXPECT_EQ(dialogs.Titles.last(), QStringLiteral("App_tests"));
+}
+
+// A JPEG is decoded into a bitmap when it is loaded, so it can be processed
+// and taking it as the source never empties the pane.
+TEST_F(WindowTest, JpegPictureIsProcessed)
+{
+    QImage photo(6, 5, QImage::Format_RGB32);
+    photo.fill(qRgb(90, 90, 90));
+    photo.save(Path(QStringLiteral("photo.jpeg")), "JPEG");
+    Load(Path(QStringLiteral("photo.jpeg")));
+    form.Button13->click();
+    EXPECT_EQ(Result().Width(), 6);
+    EXPECT_EQ(Result().Height(), 5);
+    EXPECT_FALSE(Source().Empty());
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(WindowTest, SaveWithNothingToSaveSaysSoAndOpensNoDialog)
+{
+    dialogs.FileNames = {Path(QStringLiteral("out.bmp"))};
+    form.Button2->click();
+    EXPECT_EQ(dialogs.Messages, QStringList(QString::fromUtf8("沒有可以存檔的畫面喔!!")));
+    EXPECT_TRUE(dialogs.SaveFilters.isEmpty());
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("out.bmp"))));
+}
+
+// Whatever the name, the file holds a BMP picture.
+TEST_F(WindowTest, SaveWritesABitmapUnderAnyName)
+{
+    Load(First);
+    form.Button13->click();
+    for (const char* name : {"out.bmp", "out.jpg", "out"}) {
+        dialogs.FileNames = {Path(QString::fromLatin1(name))};
+        form.Button2->click();
+        const QByteArray bytes = ReadFile(Path(QString::fromLatin1(name)));
+        EXPECT_TRUE(bytes.startsWith("BM")) << name;
+        EXPECT_EQ(BitsPerPixel(bytes), 24) << name;
+        TBitmap saved;
+        saved.LoadFromFile(Path(QString::fromLatin1(name)));
+        EXPECT_TRUE(SameBitmap(saved, Result())) << name;
+    }
+    EXPECT_EQ(dialogs.SaveFilters.first(),
+              QStringLiteral("Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg"));
+    EXPECT_TRUE(dialogs.Questions.isEmpty());
+}
+
+TEST_F(WindowTest, SaveCancelledOrNotReplacingWritesNothing)
+{
+    Load(First);
+    form.Button3->click();
+    const QString existing = Path(QStringLiteral("kept.bmp"));
+    WriteFile(existing, "old contents");
+
+    dialogs.FileNames.clear();
+    form.Button2->click();
+    dialogs.FileNames = {existing};
+    dialogs.ReplaceAnswer = false;
+    form.Button2->click();
+    EXPECT_EQ(dialogs.Questions, QStringList(existing));
+    EXPECT_EQ(ReadFile(existing), QByteArray("old contents"));
+
+    dialogs.FileNames = {existing};
+    dialogs.ReplaceAnswer = true;
+    form.Button2->click();
+    EXPECT_TRUE(ReadFile(existing).startsWith("BM"));
+    EXPECT_TRUE(dialogs.Errors.isEmpty());
+}
+
+TEST_F(WindowTest, SaveThatCannotCreateItsFileIsReportedAndChangesNothing)
+{
+    Load(First);
+    form.Button3->click();
+    const QString saved = Path(QStringLiteral("saved.bmp"));
+    dialogs.FileNames = {saved};
+    form.Button2->click();
+    const QByteArray before = ReadFile(saved);
+
+    const QString nowhere = Path(QStringLiteral("no such folder/out.bmp"));
+    form.Button13->click();
+    for (const QString& name : {nowhere, folder.path()}) {
+        dialogs.Errors.clear();
+        dialogs.FileNames = {name};
+        form.Button2->click();
+        EXPECT_EQ(dialogs.Errors, QStringList(QStringLiteral("Cannot create file %1.").arg(name)));
+    }
+    EXPECT_FALSE(QFile::exists(nowhere));
+    EXPECT_EQ(ReadFile(saved), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({QStringLiteral("saved.bmp"), QStringLiteral("source.bmp")}));
+}

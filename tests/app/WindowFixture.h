@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/TForm1.h"
+#include "tests/platform/RecordingDialogs.h"
+#include "tests/platform/TestFiles.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The real window with recording dialogs, and a folder for its files.
+class WindowTest : public testing::Test {
+protected:
+    QString Path(const QString& name) const { return folder.filePath(name); }
+
+    // Loads a picture through the Laod button, as a user would.
+    void Load(const QString& fileName)
+    {
+        dialogs.FileNames = {fileName};
+        form.Button1->click();
+    }
+    void Load(const TBitmap& picture)
+    {
+        picture.SaveToFile(Path(QStringLiteral("source.bmp")));
+        Load(Path(QStringLiteral("source.bmp")));
+    }
+
+    const TBitmap& Source() const { return form.Image1->Picture()->Bitmap(); }
+    const TBitmap& Result() const { return form.Image2->Picture()->Bitmap(); }
+
+    RecordingDialogs dialogs;
+    TForm1 form;
+    QTemporaryDir folder;
+};
+
+const QString LoadPictureFirst = QString::fromUtf8("請載入圖檔!!");
