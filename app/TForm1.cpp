@@ -37,6 +37,7 @@ QScrollBar* NewScrollBar(QWidget* parent, int left, int top, int min, int max, i
 {
     auto* scrollBar = new QScrollBar(Qt::Horizontal, parent);
     scrollBar->setGeometry(left, top, 121, 17);
+    scrollBar->setFocusPolicy(Qt::StrongFocus);  // it has its place in the tab order
     scrollBar->setRange(min, max);
     // A click beside the thumb moves it by one, and the thumb keeps its
     // smallest size.
