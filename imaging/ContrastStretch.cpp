@@ -2,87 +2,102 @@
 
 #include "imaging/PointOperations.h"
 
+#include <emmintrin.h>  // SSE2, present on every x86-64 processor
+
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace imaging {
 
 namespace {
 
-using StretchTable = std::array<std::uint8_t, 256>;
+// Both passes take a row in blocks of 16 pixels: 48 bytes, in which byte j
+// belongs to channel j % 3 (blue, green, red), as it does in the whole row.
+constexpr std::size_t BlockBytes = 48;
 
-// StretchValue for every channel value, about one mean.
-StretchTable StretchTableFor(int mean)
+using ChannelSums = std::array<std::uint64_t, 3>;
+
+// The sums of the blue, green and red bytes over the whole picture. Each block
+// is added into 48 lane sums of 16 bits, a loop the compiler turns into vector
+// code; the lanes go into the 64-bit sums after at most 257 blocks, before any
+// lane can overflow (257 * 255 = 65535).
+ChannelSums SumChannels(const PixelRows& rows)
 {
-    StretchTable table;
-    for (int t = 0; t < 256; ++t)
-        table[t] = static_cast<std::uint8_t>(StretchValue(t, mean));
-    return table;
+    constexpr int BlocksPerLaneSum = 257;
+    const std::size_t bytes = 3 * static_cast<std::size_t>(rows.Width);
+    ChannelSums sums{};
+    for (int y = 0; y < rows.Height; ++y) {
+        const std::uint8_t* p = rows.ScanLine(y);
+        std::size_t i = 0;
+        while (bytes - i >= BlockBytes) {
+            std::uint16_t lanes[BlockBytes] = {};
+            for (int block = 0; block < BlocksPerLaneSum && bytes - i >= BlockBytes; ++block, i += BlockBytes)
+                for (std::size_t j = 0; j < BlockBytes; ++j)
+                    lanes[j] += p[i + j];
+            for (std::size_t j = 0; j < BlockBytes; ++j)
+                sums[j % 3] += lanes[j];
+        }
+        for (; i < bytes; ++i)
+            sums[i % 3] += p[i];
+    }
+    return sums;
 }
 
-// The truncated average; 0 for a picture without pixels. 64-bit sums cannot
-// overflow for any picture size.
-int MeanOf(std::uint64_t sum, std::uint64_t count)
+// StretchValue of 16 bytes at once, in saturating byte arithmetic: above the
+// mean t + (t - m) stops at 255, below it t - (m - t) stops at 0.
+__m128i StretchSixteen(__m128i t, __m128i m)
 {
-    return count == 0 ? 0 : static_cast<int>(sum / count);
+    const __m128i above = _mm_subs_epu8(t, m);  // t - m where t > m, else 0
+    const __m128i below = _mm_subs_epu8(m, t);  // m - t where t < m, else 0
+    return _mm_subs_epu8(_mm_adds_epu8(t, above), below);
 }
 
-std::uint64_t PixelCount(const PixelRows& rows)
+// Replaces every byte by StretchValue of it about its channel's mean.
+void StretchChannels(const PixelRows& rows, const std::array<int, 3>& means)
 {
-    return static_cast<std::uint64_t>(rows.Width) * static_cast<std::uint64_t>(rows.Height);
+    alignas(16) std::uint8_t blockMeans[BlockBytes];
+    for (std::size_t j = 0; j < BlockBytes; ++j)
+        blockMeans[j] = static_cast<std::uint8_t>(means[j % 3]);
+    __m128i m[3];
+    for (int k = 0; k < 3; ++k)
+        m[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(blockMeans + 16 * k));
+
+    const std::size_t bytes = 3 * static_cast<std::size_t>(rows.Width);
+    for (int y = 0; y < rows.Height; ++y) {
+        std::uint8_t* p = rows.ScanLine(y);
+        std::size_t i = 0;
+        for (; bytes - i >= BlockBytes; i += BlockBytes) {
+            for (int k = 0; k < 3; ++k) {
+                auto* sixteen = reinterpret_cast<__m128i*>(p + i + 16 * k);
+                _mm_storeu_si128(sixteen, StretchSixteen(_mm_loadu_si128(sixteen), m[k]));
+            }
+        }
+        for (; i < bytes; ++i)
+            p[i] = static_cast<std::uint8_t>(StretchValue(p[i], means[i % 3]));
+    }
 }
 
 }  // namespace
 
 void ColourContrast(const PixelRows& rows)
 {
-    std::uint64_t blueSum = 0, greenSum = 0, redSum = 0;
-    for (int y = 0; y < rows.Height; ++y) {
-        const std::uint8_t* p = rows.ScanLine(y);
-        for (int x = 0; x < rows.Width; ++x, p += 3) {
-            blueSum += p[0];
-            greenSum += p[1];
-            redSum += p[2];
-        }
-    }
+    if (rows.Width <= 0 || rows.Height <= 0)
+        return;
 
-    const std::uint64_t count = PixelCount(rows);
-    const StretchTable blue = StretchTableFor(MeanOf(blueSum, count));
-    const StretchTable green = StretchTableFor(MeanOf(greenSum, count));
-    const StretchTable red = StretchTableFor(MeanOf(redSum, count));
-
-    for (int y = 0; y < rows.Height; ++y) {
-        std::uint8_t* p = rows.ScanLine(y);
-        for (int x = 0; x < rows.Width; ++x, p += 3) {
-            p[0] = blue[p[0]];
-            p[1] = green[p[1]];
-            p[2] = red[p[2]];
-        }
-    }
+    const ChannelSums sums = SumChannels(rows);
+    const std::uint64_t pixels = static_cast<std::uint64_t>(rows.Width) * static_cast<std::uint64_t>(rows.Height);
+    StretchChannels(rows, {static_cast<int>(sums[0] / pixels), static_cast<int>(sums[1] / pixels),
+                           static_cast<int>(sums[2] / pixels)});
 }
 
 void GrayContrast(const PixelRows& rows)
 {
     Grayscale(rows);
-
-    std::uint64_t sum = 0;
-    for (int y = 0; y < rows.Height; ++y) {
-        const std::uint8_t* p = rows.ScanLine(y);
-        for (int x = 0; x < rows.Width; ++x, p += 3)
-            sum += p[0];
-    }
-
-    const StretchTable gray = StretchTableFor(MeanOf(sum, PixelCount(rows)));
-
-    for (int y = 0; y < rows.Height; ++y) {
-        std::uint8_t* p = rows.ScanLine(y);
-        for (int x = 0; x < rows.Width; ++x, p += 3) {
-            const std::uint8_t g = gray[p[0]];
-            p[0] = g;
-            p[1] = g;
-            p[2] = g;
-        }
-    }
+    // All three bytes of every pixel now hold its gray level, so each channel's
+    // mean is the mean of the gray levels, and stretching the channels writes
+    // the stretched gray level into all three bytes.
+    ColourContrast(rows);
 }
 
 }  // namespace imaging

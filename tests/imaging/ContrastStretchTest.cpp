@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -115,6 +117,42 @@ TEST(ColourContrast, BlackAndWhiteIsUnchanged)
     EXPECT_EQ(AfterColourContrast(blackAndWhite), blackAndWhite);
 }
 
+// Rows 37 pixels wide go through in two blocks of 16 pixels and a rest of 5:
+// every byte must follow StretchValue about its channel's mean, for dark,
+// middle and bright pictures (both clamps acting).
+TEST(ColourContrast, EveryByteFollowsStretchValueAboutItsChannelMean)
+{
+    const auto middle = [](int x, int y, int c) { return (x * 29 + y * 71 + c * 113) % 256; };
+    const std::function<int(int, int, int)> fills[] = {
+        middle,
+        [&](int x, int y, int c) { return middle(x, y, c) / 3; },
+        [&](int x, int y, int c) { return 255 - middle(x, y, c) / 3; },
+    };
+    for (const auto& fill : fills) {
+        TestPicture picture(37, 3);
+        std::array<std::uint64_t, 3> sums{};
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 37; ++x) {
+                Bgr pixel;
+                for (int c = 0; c < 3; ++c) {
+                    pixel[c] = static_cast<std::uint8_t>(fill(x, y, c));
+                    sums[c] += pixel[c];
+                }
+                picture.Set(x, y, pixel);
+            }
+        const TestPicture before = picture;
+        imaging::ColourContrast(picture.Rows());
+        EXPECT_TRUE(picture.PaddingIntact());
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 37; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const int mean = static_cast<int>(sums[c] / (37 * 3));
+                    ASSERT_EQ(picture.At(x, y)[c], imaging::StretchValue(before.At(x, y)[c], mean))
+                        << "pixel " << x << "," << y << " channel " << c << " mean " << mean;
+                }
+    }
+}
+
 // More pixels than a 32-bit sum of white bytes can hold: all white but one
 // blue of 128 gives a blue mean of 254, and that one blue becomes 2.
 TEST(ColourContrast, MeansOfAPictureBeyond32BitSums)
@@ -136,11 +174,18 @@ TEST(GrayContrast, GrayPictureLosesOneLevel)
     }
 }
 
-// Pure red and pure blue: gray levels 76 and 29, mean 52.
+// Pure red and pure blue in equal numbers: gray levels 76 and 29, mean 52.
+// Twenty pairs also go through the rows in blocks of 16 pixels.
 TEST(GrayContrast, StretchesTheGrayLevelsAboutTheirMean)
 {
-    const std::vector<Bgr> out = AfterGrayContrast({{0, 0, 255}, {255, 0, 0}});
-    EXPECT_EQ(out, (std::vector<Bgr>{Gray(100), Gray(6)}));
+    for (int pairs : {1, 20}) {
+        std::vector<Bgr> redAndBlue, expected;
+        for (int i = 0; i < pairs; ++i) {
+            redAndBlue.insert(redAndBlue.end(), {{0, 0, 255}, {255, 0, 0}});
+            expected.insert(expected.end(), {Gray(100), Gray(6)});
+        }
+        EXPECT_EQ(AfterGrayContrast(redAndBlue), expected) << pairs << " pairs";
+    }
 }
 
 // Gray levels 0 and 254, mean 127: black stays black, 254 becomes 255.
