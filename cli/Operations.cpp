@@ -1,5 +1,6 @@
 #include "cli/Operations.h"
 
+#include "imaging/ContrastStretch.h"
 #include "imaging/PointOperations.h"
 
 namespace {
@@ -15,6 +16,10 @@ const CliOperation Operations[] = {
      .Run = [](TBitmap p, const QString& d) { imaging::Brightness(p.Rows(), d.toInt()); return p; }},
     {.Name = "negative", .Summary = "negative",
      .Run = [](TBitmap p, const QString&) { imaging::Negative(p.Rows()); return p; }},
+    {.Name = "contrast", .Summary = "contrast stretch of each channel",
+     .Run = [](TBitmap p, const QString&) { imaging::ColourContrast(p.Rows()); return p; }},
+    {.Name = "gray-contrast", .Summary = "grayscale contrast stretch",
+     .Run = [](TBitmap p, const QString&) { imaging::GrayContrast(p.Rows()); return p; }},
 };
 
 }  // namespace
