@@ -3,6 +3,7 @@
 #include "platform/TApplication.h"
 
 #include <QFont>
+#include <QMouseEvent>
 
 TForm1* Form1 = nullptr;
 
@@ -57,11 +58,11 @@ QLabel* NewLabel(QWidget* parent, int left, int top, int width, const char* capt
 
 // Every handler runs under the application's error report, so nothing it
 // raises reaches Qt's event loop.
-template <typename Sender, typename Signal>
-void Bind(TForm1* form, Sender* sender, Signal signal, void (TForm1::*handler)())
+template <typename Sender, typename Signal, typename... Args>
+void Bind(TForm1* form, Sender* sender, Signal signal, void (TForm1::*handler)(Args...))
 {
-    QObject::connect(sender, signal, form, [form, handler] {
-        Application->Handle([form, handler] { (form->*handler)(); });
+    QObject::connect(sender, signal, form, [form, handler](Args... args) {
+        Application->Handle([&] { (form->*handler)(args...); });
     });
 }
 
@@ -159,6 +160,14 @@ void TForm1::BindEvents()
     Bind(this, Button14, clicked, &TForm1::Button14Click);
     Bind(this, Button15, clicked, &TForm1::Button15Click);
     Bind(this, ScrollBar2, changed, &TForm1::ScrollBar2Change);
+    Bind(this, Button11, clicked, &TForm1::Button11Click);
+    Bind(this, Image1, &TImage::MouseDown, &TForm1::Image1MouseDown);
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    Application->Handle([&] { FormMouseDown(event->button(), event->modifiers(), at.x(), at.y()); });
 }
 
 void TForm1::FormCreate()

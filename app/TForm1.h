@@ -60,6 +60,13 @@ public:
     void Button13Click();  // negative
     void Button14Click();  // colour contrast
     void Button15Click();  // gray contrast
+    void Button11Click();  // load "color.bmp" for the overlay
+    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+protected:
+    // A press on the window's free area; presses on the controls stay there.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void CreateComponents();

@@ -1,7 +1,9 @@
 #include "platform/TImage.h"
 
+#include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 
 TImage::TImage(QWidget* parent) : QWidget(parent)
 {
@@ -15,6 +17,12 @@ void TImage::SetAutoSize(bool autoSize)
     autoSize_ = autoSize;
     if (autoSize_)
         FitToPicture();
+}
+
+void TImage::SetTransparent(bool transparent)
+{
+    transparent_ = transparent;
+    update();
 }
 
 void TImage::PictureChanged()
@@ -35,7 +43,15 @@ void TImage::paintEvent(QPaintEvent*)
     if (bitmap.Empty())
         return;
     QPainter painter(this);
-    painter.drawImage(0, 0, bitmap.Image());
+    const std::optional<QRgb> leftOut = picture_.TransparentColor();
+    if (!transparent_ || !leftOut) {
+        painter.drawImage(0, 0, bitmap.Image());
+        return;
+    }
+    QPixmap shown = QPixmap::fromImage(bitmap.Image());
+    // The mask keeps every pixel but those of the transparent colour.
+    shown.setMask(QBitmap::fromImage(bitmap.Image().createMaskFromColor(*leftOut, Qt::MaskInColor)));
+    painter.drawPixmap(0, 0, shown);
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)

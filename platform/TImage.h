@@ -21,6 +21,11 @@ public:
     // an empty one leaves the size as it is.
     void SetAutoSize(bool autoSize);
 
+    bool Transparent() const { return transparent_; }
+    // While on, the pane leaves out its picture's transparent colour, so
+    // that what lies beneath shows through; the picture itself is unchanged.
+    void SetTransparent(bool transparent);
+
 signals:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
@@ -34,4 +39,5 @@ private:
 
     TPicture picture_;
     bool autoSize_ = false;
+    bool transparent_ = false;
 };

@@ -37,13 +37,29 @@ const PictureKind& PictureKindOf(const QString& fileName)
 void TPicture::LoadFromFile(const QString& fileName)
 {
     const PictureKind& kind = PictureKindOf(fileName);
-    bitmap_ = ReadPictureFile(fileName, kind.QtFormat, QString::fromLatin1(kind.Name));
-    Changed();
+    Assign(ReadPictureFile(fileName, kind.QtFormat, QString::fromLatin1(kind.Name)));
 }
 
 void TPicture::Assign(const TBitmap& bitmap)
 {
     bitmap_.Assign(bitmap);
+    transparentColorSet_ = false;
+    Changed();
+}
+
+std::optional<QRgb> TPicture::TransparentColor() const
+{
+    if (transparentColorSet_)
+        return transparentColor_;
+    if (bitmap_.Empty())
+        return std::nullopt;
+    return bitmap_.Image().pixel(0, bitmap_.Height() - 1);
+}
+
+void TPicture::SetTransparentColor(std::optional<QRgb> colour)
+{
+    transparentColorSet_ = true;
+    transparentColor_ = colour;
     Changed();
 }
 

@@ -2,9 +2,11 @@
 
 #include "platform/TBitmap.h"
 
+#include <QColor>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The picture a pane holds. Whatever kind of file it was read from, it is
 // held as a 24-bit bitmap, so every operation can process it.
@@ -17,10 +19,16 @@ public:
     // unknown extension raises "Unknown picture file extension (.%s)" before
     // the file is opened.
     void LoadFromFile(const QString& fileName);
-    // Keeps a copy of bitmap.
+    // Keeps a copy of bitmap, whose transparent colour is its bottom-left
+    // pixel's until another is set.
     void Assign(const TBitmap& bitmap);
     // Writes a 24-bit BMP file, whatever the name.
     void SaveToFile(const QString& fileName) const;
+
+    // The colour left out when the picture is drawn transparent; nothing
+    // when no colour is (an empty picture, or a colour set to nothing).
+    std::optional<QRgb> TransparentColor() const;
+    void SetTransparentColor(std::optional<QRgb> colour);
 
     // Called after every change of the picture.
     std::function<void()> OnChange;
@@ -29,6 +37,8 @@ private:
     void Changed();
 
     TBitmap bitmap_;
+    bool transparentColorSet_ = false;
+    std::optional<QRgb> transparentColor_;
 };
 
 // The registry of picture kinds by file extension.

@@ -4,13 +4,18 @@
 #include "tests/platform/RecordingDialogs.h"
 #include "tests/platform/TestFiles.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-// The real window with recording dialogs, and a folder for its files.
+// The real window with recording dialogs, working in a folder of its own
+// (where "test.bmp" and "color.bmp" are looked for).
 class WindowTest : public testing::Test {
 protected:
+    WindowTest() : outside(QDir::currentPath()) { QDir::setCurrent(folder.path()); }
+    ~WindowTest() override { QDir::setCurrent(outside); }
+
     QString Path(const QString& name) const { return folder.filePath(name); }
 
     // Loads a picture through the Laod button, as a user would.
@@ -28,9 +33,10 @@ protected:
     const TBitmap& Source() const { return form.Image1->Picture()->Bitmap(); }
     const TBitmap& Result() const { return form.Image2->Picture()->Bitmap(); }
 
+    QTemporaryDir folder;
+    const QString outside;
     RecordingDialogs dialogs;
     TForm1 form;
-    QTemporaryDir folder;
 };
 
 const QString LoadPictureFirst = QString::fromUtf8("請載入圖檔!!");
