@@ -44,9 +44,9 @@ bool ExactSourcePixel(const Rotation& r, int x, int y, int width, int height, in
     return true;
 }
 
-void CopyPixel(const PixelRows& source, int sx, int sy, std::uint8_t* to)
+void CopyPixel(const PixelRows& source, std::int64_t sx, std::int64_t sy, std::uint8_t* to)
 {
-    std::memcpy(to, source.ScanLine(sy) + 3 * static_cast<std::ptrdiff_t>(sx), 3);
+    std::memcpy(to, source.Row0 + source.Stride * sy + 3 * sx, 3);
 }
 
 void FillExactly(const Rotation& r, const PixelRows& source, const PixelRows& destination)
@@ -79,6 +79,11 @@ constexpr Extended FixedOne = 4294967296.0L;  // 2^32
 constexpr Extended TermLimit = 1073741824.0L;  // 2^30
 constexpr std::uint32_t LastClearFraction = 0xFFFFFFFDu;  // 2^32 - 3
 
+// The fill goes tile by tile, so that the source rows a tile reads stay in
+// cache.
+constexpr int TileHeight = 64;
+constexpr int TileWidth = 256;
+
 struct FixedTerms {
     std::int64_t X, Y;
 };
@@ -109,6 +114,7 @@ bool ColumnTerms(const Rotation& r, int width, std::vector<FixedTerms>& terms)
     return true;
 }
 
+// B, B' for every destination row.
 bool RowTerms(const Rotation& r, int height, std::vector<FixedTerms>& terms)
 {
     terms.resize(static_cast<std::size_t>(height));
@@ -121,6 +127,45 @@ bool RowTerms(const Rotation& r, int height, std::vector<FixedTerms>& terms)
         terms[y] = {FixedFloor(b), FixedFloor(bPrime)};
     }
     return true;
+}
+
+struct Span {
+    int First, Last;
+};
+
+// The columns where n = (term + offset) >> 32 lies in -2..limit-1: all others
+// are surely outside. Along a row the column terms run monotonically (each
+// step above is monotone in x), so these columns form one run.
+Span ColumnsNear(const std::vector<FixedTerms>& columns, std::int64_t FixedTerms::*term, std::int64_t offset,
+                 int limit)
+{
+    const std::int64_t low = -2 * (std::int64_t{1} << 32);
+    const std::int64_t high = static_cast<std::int64_t>(limit) << 32;
+    const auto below = [&](std::int64_t bound) {
+        return [=](const FixedTerms& t) { return t.*term + offset < bound; };
+    };
+    const auto notBelow = [&](std::int64_t bound) {
+        return [=](const FixedTerms& t) { return t.*term + offset >= bound; };
+    };
+    const auto at = [&](auto predicate) {
+        return static_cast<int>(std::partition_point(columns.begin(), columns.end(), predicate) - columns.begin());
+    };
+    if (columns.front().*term <= columns.back().*term)
+        return {at(below(low)), at(below(high))};
+    return {at(notBelow(high)), at(notBelow(low))};
+}
+
+// Per destination row, the run of columns that can take a source pixel.
+std::vector<Span> RowSpans(const std::vector<FixedTerms>& columns, const std::vector<FixedTerms>& rows, int width,
+                           int height)
+{
+    std::vector<Span> spans(rows.size());
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        const Span sx = ColumnsNear(columns, &FixedTerms::X, rows[y].X, width);
+        const Span sy = ColumnsNear(columns, &FixedTerms::Y, rows[y].Y, height);
+        spans[y] = {std::max(sx.First, sy.First), std::min(sx.Last, sy.Last)};
+    }
+    return spans;
 }
 
 }  // namespace
@@ -160,32 +205,39 @@ void FillRotation(const Rotation& rotation, const PixelRows& source, const Pixel
     if (width <= 0 || height <= 0 || destination.Width <= 0 || destination.Height <= 0)
         return;
 
+    const PixelRows from = source;  // a local copy: the writes below cannot change it
     std::vector<FixedTerms> columns, rows;
     if (!ColumnTerms(rotation, destination.Width, columns) || !RowTerms(rotation, destination.Height, rows)) {
         FillExactly(rotation, source, destination);
         return;
     }
 
-    for (int y = 0; y < destination.Height; ++y) {
-        const FixedTerms row = rows[y];
-        std::uint8_t* to = destination.ScanLine(y);
-        for (int x = 0; x < destination.Width; ++x, to += 3) {
-            const std::int64_t fx = columns[x].X + row.X;
-            const std::int64_t fy = columns[x].Y + row.Y;
-            const std::int64_t nx = fx >> 32;
-            const std::int64_t ny = fy >> 32;
-            const bool clear = static_cast<std::uint32_t>(fx) <= LastClearFraction
-                && static_cast<std::uint32_t>(fy) <= LastClearFraction;
-            if (clear && static_cast<std::uint64_t>(nx) < static_cast<std::uint64_t>(width)
-                && static_cast<std::uint64_t>(ny) < static_cast<std::uint64_t>(height)) {
-                CopyPixel(source, static_cast<int>(nx), static_cast<int>(ny), to);
-                continue;
+    const std::vector<Span> spans = RowSpans(columns, rows, width, height);
+    for (int top = 0; top < destination.Height; top += TileHeight) {
+        const int bottom = std::min(top + TileHeight, destination.Height);
+        for (int left = 0; left < destination.Width; left += TileWidth) {
+            const int right = std::min(left + TileWidth, destination.Width);
+            for (int y = top; y < bottom; ++y) {
+                const FixedTerms row = rows[y];
+                const int last = std::min(right, spans[y].Last);
+                std::uint8_t* const line = destination.ScanLine(y);
+                for (int x = std::max(left, spans[y].First); x < last; ++x) {
+                    // Here nx and ny lie in -2..width-1 and -2..height-1.
+                    std::uint8_t* const to = line + 3 * static_cast<std::ptrdiff_t>(x);
+                    const std::int64_t fx = columns[x].X + row.X;
+                    const std::int64_t fy = columns[x].Y + row.Y;
+                    const std::int64_t nx = fx >> 32;
+                    const std::int64_t ny = fy >> 32;
+                    if (nx >= 0 && ny >= 0 && static_cast<std::uint32_t>(fx) <= LastClearFraction
+                        && static_cast<std::uint32_t>(fy) <= LastClearFraction) {
+                        CopyPixel(from, nx, ny, to);
+                        continue;
+                    }
+                    int sx, sy;
+                    if (ExactSourcePixel(rotation, x, y, width, height, sx, sy))
+                        CopyPixel(from, sx, sy, to);
+                }
             }
-            if (nx >= width || nx <= -3 || ny >= height || ny <= -3)
-                continue;
-            int sx, sy;
-            if (ExactSourcePixel(rotation, x, y, width, height, sx, sy))
-                CopyPixel(source, sx, sy, to);
         }
     }
 }
