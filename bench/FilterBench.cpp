@@ -1,0 +1,164 @@
+// Each 3x3 filter on a 4000 x 3000 picture, working copy included. Where
+// OpenCV is present, each is timed next to a comparable OpenCV pipeline on
+// one thread (blue channel out, one filter, merged back into three channels
+// of a result picture), and the ratios are printed at the end: below 1 means
+// the filter is the faster.
+#include "BenchPicture.h"
+
+#include "imaging/WorkGrid.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef BMPLAB_WITH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+BenchPicture& Picture()
+{
+    static BenchPicture picture;
+    return picture;
+}
+
+void RunFilter(benchmark::State& state, void (*filter)(const imaging::PixelRows&))
+{
+    for (auto _ : state) {
+        filter(Picture().CopyToWork());
+        benchmark::DoNotOptimize(Picture().Work.data());
+    }
+}
+
+#ifdef BMPLAB_WITH_OPENCV
+
+using OpenCvStep = void (*)(const cv::Mat& blue, cv::Mat& filtered);
+
+void RunOpenCv(benchmark::State& state, OpenCvStep step)
+{
+    cv::setNumThreads(1);
+    BenchPicture& picture = Picture();
+    const cv::Mat source(BenchPicture::Height, BenchPicture::Width, CV_8UC3, picture.Source.data(),
+                         BenchPicture::Stride);
+    cv::Mat result(BenchPicture::Height, BenchPicture::Width, CV_8UC3, picture.Work.data(), BenchPicture::Stride);
+    cv::Mat blue, filtered;
+    for (auto _ : state) {
+        cv::extractChannel(source, blue, 0);
+        step(blue, filtered);
+        cv::merge(std::vector<cv::Mat>{filtered, filtered, filtered}, result);
+        benchmark::DoNotOptimize(picture.Work.data());
+    }
+}
+
+void Blur(const cv::Mat& blue, cv::Mat& out)
+{
+    cv::blur(blue, out, cv::Size(3, 3), cv::Point(-1, -1), cv::BORDER_CONSTANT);
+}
+
+void MedianBlur(const cv::Mat& blue, cv::Mat& out) { cv::medianBlur(blue, out, 3); }
+
+void SobelPair(const cv::Mat& blue, cv::Mat& out)
+{
+    static cv::Mat dx, dy, absDx, absDy;
+    cv::Sobel(blue, dx, CV_16S, 1, 0, 3, 1, 0, cv::BORDER_CONSTANT);
+    cv::Sobel(blue, dy, CV_16S, 0, 1, 3, 1, 0, cv::BORDER_CONSTANT);
+    cv::convertScaleAbs(dx, absDx, 0.25);
+    cv::convertScaleAbs(dy, absDy, 0.25);
+    cv::add(absDx, absDy, out);
+}
+
+void Dilate(const cv::Mat& blue, cv::Mat& out)
+{
+    cv::dilate(blue, out, cv::Mat::ones(3, 3, CV_8U), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+}
+
+void Erode(const cv::Mat& blue, cv::Mat& out)
+{
+    cv::erode(blue, out, cv::Mat::ones(3, 3, CV_8U), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::Scalar(0));
+}
+
+#endif
+
+struct Filter {
+    const char* name;
+    void (*filter)(const imaging::PixelRows&);
+#ifdef BMPLAB_WITH_OPENCV
+    OpenCvStep openCv;
+#endif
+};
+
+const Filter kFilters[] = {
+#ifdef BMPLAB_WITH_OPENCV
+    {"Mean", imaging::MeanFilter, Blur},
+    {"Median", imaging::MedianFilter, MedianBlur},
+    {"Edge", imaging::EdgeFilter, SobelPair},
+    {"Dilation", imaging::DilationFilter, Dilate},
+    {"Erosion", imaging::ErosionFilter, Erode},
+#else
+    {"Mean", imaging::MeanFilter},
+    {"Median", imaging::MedianFilter},
+    {"Edge", imaging::EdgeFilter},
+    {"Dilation", imaging::DilationFilter},
+    {"Erosion", imaging::ErosionFilter},
+#endif
+};
+
+// Least of the repetitions' times: on a shared machine the steadiest figure.
+double Least(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+template <typename What>
+void Register(const std::string& name, void (*run)(benchmark::State&, What), What what)
+{
+    benchmark::RegisterBenchmark(name.c_str(), run, what)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ComputeStatistics("least", Least)
+        ->ReportAggregatesOnly(true);
+}
+
+// Prints as usual and keeps each benchmark's least CPU time per iteration.
+class TimeKeeper : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> Times;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "least")
+                Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (const Filter& f : kFilters) {
+        Register(std::string("Filter/") + f.name, RunFilter, f.filter);
+#ifdef BMPLAB_WITH_OPENCV
+        Register(std::string("OpenCV/") + f.name, RunOpenCv, f.openCv);
+#endif
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TimeKeeper keeper;
+    benchmark::RunSpecifiedBenchmarks(&keeper);
+    benchmark::Shutdown();
+
+    for (const Filter& f : kFilters) {
+        const auto ours = keeper.Times.find(std::string("Filter/") + f.name);
+        const auto theirs = keeper.Times.find(std::string("OpenCV/") + f.name);
+        if (ours != keeper.Times.end() && theirs != keeper.Times.end())
+            std::printf("%-9s filter %6.2f ms, OpenCV pipeline %6.2f ms, ratio %.2f\n", f.name, ours->second,
+                        theirs->second, ours->second / theirs->second);
+    }
+    return 0;
+}

@@ -1,0 +1,171 @@
+// The five 3x3 filters. Each computes a pixel's value from the nine cells of
+// its window in one plain loop over a row, which the compiler turns into
+// vector code; each gives exactly what the window function of WorkGrid gives.
+#include "imaging/WorkGrid.h"
+
+#include "imaging/Vectorised.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace imaging {
+
+namespace {
+
+// Writes each pixel's value into its blue, green and red bytes.
+BMPLAB_VECTORISED void WriteGray(std::uint8_t* p, const std::uint8_t* values, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        p[3 * x] = values[x];
+        p[3 * x + 1] = values[x];
+        p[3 * x + 2] = values[x];
+    }
+}
+
+std::uint8_t Smallest(std::uint8_t a, std::uint8_t b, std::uint8_t c) { return std::min(a, std::min(b, c)); }
+std::uint8_t Largest(std::uint8_t a, std::uint8_t b, std::uint8_t c) { return std::max(a, std::max(b, c)); }
+std::uint8_t Middle(std::uint8_t a, std::uint8_t b, std::uint8_t c)
+{
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+// Copies cells into bytes. Grid cells hold 0 to 255, so each byte holds its
+// cell whole, and loops over bytes pack 32 pixels into a vector.
+BMPLAB_VECTORISED void CellsToBytes(const std::int32_t* cells, std::uint8_t* bytes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(cells[i]);
+}
+
+// The grid fill of a filter, kept one row ahead of its output pass, with
+// the three grid rows around the output row as bytes.
+//
+// An output row reads no grid row below the next one, and the picture row
+// that it overwrites has been copied into the grid already, so the result
+// is what a fill of the whole picture first would give, while each grid row
+// is still in the cache when it is copied into bytes.
+class GridWindow {
+public:
+    // Rows y - 1, y and y + 1 of the grid, each from column -1 to Width.
+    struct Rows {
+        const std::uint8_t* above;
+        const std::uint8_t* row;
+        const std::uint8_t* below;
+    };
+
+    explicit GridWindow(const PixelRows& rows)
+        : rows_(rows), grid_(TheWorkGrid()), above_(Span()), row_(Span()), below_(Span())
+    {
+        grid_.Resize(rows.Width, rows.Height);
+        CopyRow(-1, row_);
+        if (rows.Height > 0)
+            grid_.FillRow(0, rows.ScanLine(0));
+        CopyRow(0, below_);
+    }
+
+    // Moves down to output row y, the row after the last one.
+    Rows Next(int y)
+    {
+        std::swap(above_, row_);
+        std::swap(row_, below_);
+        if (y + 1 < rows_.Height)
+            grid_.FillRow(y + 1, rows_.ScanLine(y + 1));
+        CopyRow(y + 1, below_);
+        return {above_.data() + 1, row_.data() + 1, below_.data() + 1};
+    }
+
+private:
+    std::size_t Span() const { return static_cast<std::size_t>(rows_.Width) + 2; }
+    void CopyRow(int y, std::vector<std::uint8_t>& bytes) const
+    {
+        CellsToBytes(grid_.Row(y) - 1, bytes.data(), rows_.Width + 2);
+    }
+
+    const PixelRows& rows_;
+    WorkGrid& grid_;
+    std::vector<std::uint8_t> above_, row_, below_;
+};
+
+}  // namespace
+
+BMPLAB_VECTORISED void MeanFilter(const PixelRows& rows)
+{
+    GridWindow window(rows);
+    std::vector<std::uint8_t> values(rows.Width);
+    for (int y = 0; y < rows.Height; ++y) {
+        const auto [n, c, s] = window.Next(y);
+        for (int x = 0; x < rows.Width; ++x)
+            values[x] = static_cast<std::uint8_t>(
+                (n[x - 1] + n[x] + n[x + 1] + c[x - 1] + c[x] + c[x + 1] + s[x - 1] + s[x] + s[x + 1]) / 9);
+        WriteGray(rows.ScanLine(y), values.data(), rows.Width);
+    }
+}
+
+// The fifth largest of nine: with each column's three cells sorted, it is the
+// median of the largest of the three column minima, the median of the three
+// column medians and the smallest of the three column maxima.
+BMPLAB_VECTORISED void MedianFilter(const PixelRows& rows)
+{
+    GridWindow window(rows);
+    std::vector<std::uint8_t> values(rows.Width);
+    for (int y = 0; y < rows.Height; ++y) {
+        const auto [n, c, s] = window.Next(y);
+        for (int x = 0; x < rows.Width; ++x) {
+            const int w = x - 1, e = x + 1;
+            const std::uint8_t lowest = Largest(Smallest(n[w], c[w], s[w]), Smallest(n[x], c[x], s[x]),
+                                                Smallest(n[e], c[e], s[e]));
+            const std::uint8_t middle = Middle(Middle(n[w], c[w], s[w]), Middle(n[x], c[x], s[x]),
+                                               Middle(n[e], c[e], s[e]));
+            const std::uint8_t highest = Smallest(Largest(n[w], c[w], s[w]), Largest(n[x], c[x], s[x]),
+                                                  Largest(n[e], c[e], s[e]));
+            values[x] = Middle(lowest, middle, highest);
+        }
+        WriteGray(rows.ScanLine(y), values.data(), rows.Width);
+    }
+}
+
+// RowGradient + ColumnGradient. A difference d divided by 4 with truncation
+// toward zero has the absolute value |d| / 4, so each gradient is |d| >> 2.
+BMPLAB_VECTORISED void EdgeFilter(const PixelRows& rows)
+{
+    GridWindow window(rows);
+    std::vector<std::uint8_t> values(rows.Width);
+    for (int y = 0; y < rows.Height; ++y) {
+        const auto [n, c, s] = window.Next(y);
+        for (int x = 0; x < rows.Width; ++x) {
+            const int rowDifference = (s[x - 1] + s[x] + s[x + 1]) - (n[x - 1] + n[x] + n[x + 1]);
+            const int columnDifference = (n[x - 1] + c[x - 1] + s[x - 1]) - (n[x + 1] + c[x + 1] + s[x + 1]);
+            values[x] = static_cast<std::uint8_t>((std::abs(rowDifference) >> 2) + (std::abs(columnDifference) >> 2));
+        }
+        WriteGray(rows.ScanLine(y), values.data(), rows.Width);
+    }
+}
+
+BMPLAB_VECTORISED void DilationFilter(const PixelRows& rows)
+{
+    GridWindow window(rows);
+    std::vector<std::uint8_t> values(rows.Width);
+    for (int y = 0; y < rows.Height; ++y) {
+        const auto [n, c, s] = window.Next(y);
+        for (int x = 0; x < rows.Width; ++x)
+            values[x] = static_cast<std::uint8_t>(
+                std::min(n[x - 1] + n[x] + n[x + 1] + c[x - 1] + c[x + 1] + s[x - 1] + s[x] + s[x + 1], 255));
+        WriteGray(rows.ScanLine(y), values.data(), rows.Width);
+    }
+}
+
+BMPLAB_VECTORISED void ErosionFilter(const PixelRows& rows)
+{
+    GridWindow window(rows);
+    std::vector<std::uint8_t> values(rows.Width);
+    for (int y = 0; y < rows.Height; ++y) {
+        const auto [n, c, s] = window.Next(y);
+        for (int x = 0; x < rows.Width; ++x)
+            values[x] = n[x - 1] & n[x] & n[x + 1] & c[x - 1] & c[x] & c[x + 1] & s[x - 1] & s[x] & s[x + 1];
+        WriteGray(rows.ScanLine(y), values.data(), rows.Width);
+    }
+}
+
+}  // namespace imaging
