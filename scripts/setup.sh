@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   fonts-arphic-uming fonts-liberation2
+  clang libclang-rt-14-dev
 )
 
 missing=()

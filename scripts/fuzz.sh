@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the picture fuzzer with clang (libFuzzer, AddressSanitizer,
+# UndefinedBehaviorSanitizer) and runs it for SECONDS (default 60) on the
+# seed corpus. New inputs go to fuzz-out/corpus, findings to fuzz-out/; the
+# committed corpus in fuzz/corpus is only read.
+# Usage: scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+seconds=${1:-60}
+build=build-fuzz
+out=fuzz-out
+CC=clang CXX=clang++ cmake -S fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+mkdir -p "$out/corpus"
+export QT_QPA_PLATFORM=offscreen
+# A single allocation past 1.5 GB is a finding: no input may make the loader
+# allocate beyond its own bound.
+"$build/picture_fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 -malloc_limit_mb=1536 \
+  -timeout=10 -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" fuzz/corpus
