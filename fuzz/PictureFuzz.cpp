@@ -3,6 +3,7 @@
 #include "imaging/ContrastStretch.h"
 #include "imaging/PointOperations.h"
 #include "imaging/Rotation.h"
+#include "imaging/WorkGrid.h"
 #include "platform/Exception.h"
 #include "platform/PictureFile.h"
 #include "platform/TPicture.h"
@@ -37,6 +38,9 @@ void ProcessEveryWay(const TBitmap& picture)
     for (int offset : {-255, 100, 255})
         OnCopy(picture, [offset](const imaging::PixelRows& rows) { imaging::Brightness(rows, offset); });
     OnCopy(picture, imaging::Negative);
+    for (auto filter : {imaging::MeanFilter, imaging::MedianFilter, imaging::EdgeFilter,
+                        imaging::DilationFilter, imaging::ErosionFilter})
+        OnCopy(picture, filter);
     OnCopy(picture, imaging::ColourContrast);
     OnCopy(picture, imaging::GrayContrast);
     for (int angle : {45, 90, -135, 359})
