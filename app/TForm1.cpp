@@ -150,18 +150,23 @@ void TForm1::BindEvents()
 {
     const auto clicked = &QPushButton::clicked;
     const auto changed = &QScrollBar::valueChanged;
+    Bind(this, Image1, &TImage::MouseDown, &TForm1::Image1MouseDown);
     Bind(this, Button1, clicked, &TForm1::Button1Click);
     Bind(this, Button2, clicked, &TForm1::Button2Click);
     Bind(this, ScrollBar1, changed, &TForm1::ScrollBar1Change);
     Bind(this, Button3, clicked, &TForm1::Button3Click);
     Bind(this, Button4, clicked, &TForm1::Button4Click);
+    Bind(this, Button5, clicked, &TForm1::Button5Click);
+    Bind(this, Button6, clicked, &TForm1::Button6Click);
+    Bind(this, Button8, clicked, &TForm1::Button8Click);
+    Bind(this, Button9, clicked, &TForm1::Button9Click);
+    Bind(this, Button10, clicked, &TForm1::Button10Click);
+    Bind(this, Button11, clicked, &TForm1::Button11Click);
     Bind(this, Button12, clicked, &TForm1::Button12Click);
     Bind(this, Button13, clicked, &TForm1::Button13Click);
     Bind(this, Button14, clicked, &TForm1::Button14Click);
     Bind(this, Button15, clicked, &TForm1::Button15Click);
     Bind(this, ScrollBar2, changed, &TForm1::ScrollBar2Change);
-    Bind(this, Button11, clicked, &TForm1::Button11Click);
-    Bind(this, Image1, &TImage::MouseDown, &TForm1::Image1MouseDown);
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event)

@@ -58,6 +58,11 @@ public:
     void Button12Click();  // brightness
     void ScrollBar2Change();
     void Button13Click();  // negative
+    void Button5Click();   // 3x3 mean (LPF)
+    void Button8Click();   // 3x3 median (MPF)
+    void Button6Click();   // edge detection
+    void Button9Click();   // dilation of "test.bmp"
+    void Button10Click();  // erosion of "test.bmp"
     void Button14Click();  // colour contrast
     void Button15Click();  // gray contrast
     void Button11Click();  // load "color.bmp" for the overlay

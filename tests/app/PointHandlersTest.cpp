@@ -12,8 +12,6 @@ const TBitmap Examples = BitmapOf({
     {qRgb(200, 100, 0), qRgb(50, 150, 255), qRgb(0, 128, 255), qRgb(255, 255, 255)},
 });
 
-const TBitmap Earlier = BitmapOf({{qRgb(1, 2, 3)}});
-
 QList<QRgb> PixelsOf(const TBitmap& bitmap)
 {
     QList<QRgb> pixels;
@@ -28,33 +26,7 @@ QRgb Gray(int v)
     return qRgb(v, v, v);
 }
 
-TBitmap Processed(const TBitmap& source, void (*step)(const imaging::PixelRows&))
-{
-    TBitmap copy;
-    copy.Assign(source);
-    step(copy.Rows());
-    return copy;
-}
-
 }  // namespace
-
-// With no picture loaded, a guarded button shows the message and changes
-// nothing: not the result pane, not the text boxes.
-TEST_F(WindowTest, GuardedButtonsAskForAPictureFirst)
-{
-    for (QPushButton* button : {form.Button3, form.Button4, form.Button12, form.Button13, form.Button14,
-                                form.Button15}) {
-        dialogs.Messages.clear();
-        form.Image2->Picture()->Assign(Earlier);
-        form.Edit3->setText(QStringLiteral("typed"));
-        button->click();
-        EXPECT_EQ(dialogs.Messages, QStringList(LoadPictureFirst)) << button->text().toStdString();
-        EXPECT_TRUE(SameBitmap(Result(), Earlier)) << button->text().toStdString();
-        EXPECT_EQ(form.Edit1->text(), QString()) << button->text().toStdString();
-        EXPECT_EQ(form.Edit3->text(), QStringLiteral("typed")) << button->text().toStdString();
-    }
-    EXPECT_TRUE(dialogs.Errors.isEmpty());
-}
 
 // The sliders have no guard: with no picture the text box still shows the
 // new number, and the result pane is left holding an empty picture.

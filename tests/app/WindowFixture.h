@@ -40,3 +40,15 @@ protected:
 };
 
 const QString LoadPictureFirst = QString::fromUtf8("請載入圖檔!!");
+
+// A result shown before the operation under test.
+const TBitmap Earlier = BitmapOf({{qRgb(1, 2, 3)}});
+
+// What an operation's pixel work makes of a copy of source.
+inline TBitmap Processed(const TBitmap& source, void (*step)(const imaging::PixelRows&))
+{
+    TBitmap copy;
+    copy.Assign(source);
+    step(copy.Rows());
+    return copy;
+}
