@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds a release tree in build-bench and runs every benchmark program in it.
+# OpenCV is installed first when missing, so that each program can time its
+# operations next to OpenCV's; only the benchmarks use it.
+# Arguments are passed to every program (for example --benchmark_filter=Mean).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+if ! dpkg-query -W -f='${Status}' libopencv-dev 2>/dev/null | grep -q "install ok installed"; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "bench: installing libopencv-dev"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends libopencv-dev
+fi
+
+build=build-bench
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBMPLAB_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+for program in "$build"/bench/*_bench; do
+  echo "== $(basename "$program")"
+  "$program" "$@"
+done
