@@ -25,3 +25,8 @@ Exception OutOfResources()
 {
     return Exception(QStringLiteral("Out of system resources"));
 }
+
+Exception InvalidInteger(const QString& text)
+{
+    return Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}

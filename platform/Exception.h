@@ -25,3 +25,4 @@ Exception CannotCreateFile(const QString& fileName);
 Exception UnknownPictureExtension(const QString& extension);
 Exception InvalidPicture(const QString& kindName);
 Exception OutOfResources();
+Exception InvalidInteger(const QString& text);
