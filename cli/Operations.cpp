@@ -2,6 +2,8 @@
 
 #include "imaging/ContrastStretch.h"
 #include "imaging/PointOperations.h"
+#include "imaging/Rotation.h"
+#include "platform/StrToInt.h"
 
 namespace {
 
@@ -16,6 +18,15 @@ const CliOperation Operations[] = {
      .Run = [](TBitmap p, const QString& d) { imaging::Brightness(p.Rows(), d.toInt()); return p; }},
     {.Name = "negative", .Summary = "negative",
      .Run = [](TBitmap p, const QString&) { imaging::Negative(p.Rows()); return p; }},
+    {.Name = "rotate", .Summary = "whole degrees, read as the angle box reads them, default \"45\"", .Option = "a",
+     .ValueName = "ANGLE", .Default = "45", .Guarded = false,
+     .Run = [](TBitmap p, const QString& a) {
+         const imaging::Rotation rotation = imaging::PlanRotation(StrToInt(a), p.Width(), p.Height());
+         TBitmap turned;
+         turned.SetSize(rotation.Width, rotation.Height);
+         imaging::FillRotation(rotation, p.Rows(), turned.Rows());
+         return turned;
+     }},
     {.Name = "contrast", .Summary = "contrast stretch of each channel",
      .Run = [](TBitmap p, const QString&) { imaging::ColourContrast(p.Rows()); return p; }},
     {.Name = "gray-contrast", .Summary = "grayscale contrast stretch",
