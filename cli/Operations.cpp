@@ -4,6 +4,7 @@
 #include "imaging/PointOperations.h"
 #include "imaging/Rotation.h"
 #include "platform/StrToInt.h"
+#include "imaging/WorkGrid.h"
 
 namespace {
 
@@ -18,6 +19,16 @@ const CliOperation Operations[] = {
      .Run = [](TBitmap p, const QString& d) { imaging::Brightness(p.Rows(), d.toInt()); return p; }},
     {.Name = "negative", .Summary = "negative",
      .Run = [](TBitmap p, const QString&) { imaging::Negative(p.Rows()); return p; }},
+    {.Name = "lpf", .Summary = "3x3 mean",
+     .Run = [](TBitmap p, const QString&) { imaging::MeanFilter(p.Rows()); return p; }},
+    {.Name = "mpf", .Summary = "3x3 median",
+     .Run = [](TBitmap p, const QString&) { imaging::MedianFilter(p.Rows()); return p; }},
+    {.Name = "edge", .Summary = "edge detection",
+     .Run = [](TBitmap p, const QString&) { imaging::EdgeFilter(p.Rows()); return p; }},
+    {.Name = "dilate", .Summary = "dilation of INPUT (the window uses test.bmp)", .Guarded = false,
+     .Run = [](TBitmap p, const QString&) { imaging::DilationFilter(p.Rows()); return p; }},
+    {.Name = "erode", .Summary = "erosion of INPUT (the window uses test.bmp)", .Guarded = false,
+     .Run = [](TBitmap p, const QString&) { imaging::ErosionFilter(p.Rows()); return p; }},
     {.Name = "rotate", .Summary = "whole degrees, read as the angle box reads them, default \"45\"", .Option = "a",
      .ValueName = "ANGLE", .Default = "45", .Guarded = false,
      .Run = [](TBitmap p, const QString& a) {
