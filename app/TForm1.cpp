@@ -158,6 +158,7 @@ void TForm1::BindEvents()
     Bind(this, Button4, clicked, &TForm1::Button4Click);
     Bind(this, Button5, clicked, &TForm1::Button5Click);
     Bind(this, Button6, clicked, &TForm1::Button6Click);
+    Bind(this, Button7, clicked, &TForm1::Button7Click);
     Bind(this, Button8, clicked, &TForm1::Button8Click);
     Bind(this, Button9, clicked, &TForm1::Button9Click);
     Bind(this, Button10, clicked, &TForm1::Button10Click);

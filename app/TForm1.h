@@ -63,6 +63,7 @@ public:
     void Button6Click();   // edge detection
     void Button9Click();   // dilation of "test.bmp"
     void Button10Click();  // erosion of "test.bmp"
+    void Button7Click();   // rotation by the angle in Edit2
     void Button14Click();  // colour contrast
     void Button15Click();  // gray contrast
     void Button11Click();  // load "color.bmp" for the overlay
