@@ -67,13 +67,14 @@ void FillExactly(const Rotation& r, const PixelRows& source, const PixelRows& de
 // b' = RN(v·cosA), a' = -RN(u·sinA)). Each term is kept once, per column or
 // per row, as A = floor(a·2^32) in 32.32 fixed point, so a pixel costs one
 // integer addition per coordinate: S = A + B, n = S >> 32, f = S mod 2^32.
-// With a, b below 2^30 in size, a·2^32 + b·2^32 lies in [S, S + 2), so:
+// With a, b below 2^30 in size (so that S fits in 64 bits and the extended
+// numbers near a + b are at most 2^-32 apart), a·2^32 + b·2^32 lies in
+// [S, S + 2), so:
 //   - a + b >= n, hence t >= n (RN is monotone and n is representable);
-//   - if f <= 2^32 - 3, a + b < n + 1 - 2^-32; the extended numbers just
-//     below n + 1 are at most 2^-32 apart there, so t < n + 1 as well.
+//   - if f <= 2^32 - 3, a + b < n + 1 - 2^-32, hence t < n + 1 as well.
 // In that case floor(t) = n: for n >= 0 that is sx. Pixels with n >= width or
-// n <= -3 lie outside for sure (t >= width, or t < -1). The few others (f in
-// the top 3 units, or n = -2, -1 where trunc and floor part) are evaluated
+// n <= -3 lie outside for sure (t >= width, or t < -1). The few others (f
+// above 2^32 - 3, or n = -2, -1 where trunc and floor part) are evaluated
 // exactly.
 constexpr Extended FixedOne = 4294967296.0L;  // 2^32
 constexpr Extended TermLimit = 1073741824.0L;  // 2^30
@@ -205,7 +206,9 @@ void FillRotation(const Rotation& rotation, const PixelRows& source, const Pixel
     if (width <= 0 || height <= 0 || destination.Width <= 0 || destination.Height <= 0)
         return;
 
-    const PixelRows from = source;  // a local copy: the writes below cannot change it
+    // A local copy, so that the compiler need not reload it after each byte
+    // written below.
+    const PixelRows from = source;
     std::vector<FixedTerms> columns, rows;
     if (!ColumnTerms(rotation, destination.Width, columns) || !RowTerms(rotation, destination.Height, rows)) {
         FillExactly(rotation, source, destination);
