@@ -17,3 +17,4 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release
+run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBMPLAB_SANITIZE=ON -DBMPLAB_BENCH=OFF
