@@ -48,7 +48,7 @@ public:
     // that the window asked for it.
     bool DoubleBuffered = false;
 
-    // Event handlers.
+    // Event handlers, grouped by the file that holds them.
     void FormCreate();
     void Button1Click();  // Load
     void Button2Click();  // Save

@@ -9,8 +9,8 @@ std::optional<QString> ChosenFileName(QFileDialog::AcceptMode mode, const QStrin
 {
     QFileDialog dialog;
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    // Replacing a file is asked by the caller, after the dialog has closed.
+    // Any typed name is taken as it is: a missing file is reported when it is
+    // read, and replacing a file is asked after the dialog has closed.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = NameFilters(filter);
     dialog.setNameFilters(filters);
