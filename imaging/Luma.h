@@ -10,22 +10,27 @@ namespace imaging {
 // (Wr R + Wg G + Wb B) >> 56. The weights add up to just under 1: white gives
 // 254, and (v, v, v) gives v - 1.
 //
-// The 64-bit sum is formed here from 32-bit pieces so that a loop over a row
-// vectorises: W = H 2^32 + M 2^16 + N, and the carries of the lower pieces
-// are added in order. Each step only drops bits that cannot reach bit 56.
+// The doubles differ from the decimal weights by exactly
+//   Wr = 2^56 0.299 - 108/125,  Wg = 2^56 0.587 - 304/125,  Wb = 2^56 0.114 + 37/125,
+// so the 64-bit sum is 2^56 D / 1000 - (108 R + 304 G - 37 B) / 125 with
+// D = 299 R + 587 G + 114 B. The second term is below 900, far less than one
+// step of D / 1000: it only matters when D is a multiple of 1000, and then it
+// takes the sum just under that integer exactly when 108 R + 304 G > 37 B.
+// Hence the gray level is (D - below) / 1000, below being that comparison.
+//
+// The division is done without dividing, in 16-bit arithmetic, so that a
+// loop over pixels vectorises 16 lanes wide: a cheap estimate (weights in
+// 256ths) is within one of the answer, the remainder D - below - 1000
+// estimate then lies in -1000..1999, which 16 bits hold exactly even though
+// D itself does not fit, and the remainder says whether to step up or down.
 inline int Luma(std::uint32_t blue, std::uint32_t green, std::uint32_t red)
 {
-    constexpr std::uint64_t Red = 21545220617340452u;
-    constexpr std::uint64_t Green = 42297807700263696u;
-    constexpr std::uint64_t Blue = 8214565720323785u;
-    constexpr auto High = [](std::uint64_t w) { return static_cast<std::uint32_t>(w >> 32); };
-    constexpr auto Middle = [](std::uint64_t w) { return static_cast<std::uint32_t>((w >> 16) & 0xFFFF); };
-    constexpr auto Low = [](std::uint64_t w) { return static_cast<std::uint32_t>(w & 0xFFFF); };
-
-    const std::uint32_t low = Low(Red) * red + Low(Green) * green + Low(Blue) * blue;
-    const std::uint32_t middle = Middle(Red) * red + Middle(Green) * green + Middle(Blue) * blue + (low >> 16);
-    const std::uint32_t high = High(Red) * red + High(Green) * green + High(Blue) * blue + (middle >> 16);
-    return static_cast<int>(high >> 24);
+    using std::uint16_t;
+    const uint16_t estimate = static_cast<uint16_t>(77 * red + 150 * green + 29 * blue) >> 8;
+    // 108 R + 304 G > 37 B, divided by 4 so that it fits 16 bits.
+    const uint16_t below = static_cast<uint16_t>(27 * red + 76 * green) > (static_cast<uint16_t>(37 * blue) >> 2);
+    const auto remainder = static_cast<std::int16_t>(299 * red + 587 * green + 114 * blue - below - 1000 * estimate);
+    return estimate + (remainder >= 1000) - (remainder < 0);
 }
 
 }  // namespace imaging

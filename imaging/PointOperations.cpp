@@ -1,8 +1,10 @@
 #include "imaging/PointOperations.h"
 
+#include "imaging/ChannelPlanes.h"
 #include "imaging/Luma.h"
 #include "imaging/Vectorised.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // The size is read into locals before each loop: a byte written through a
@@ -10,49 +12,65 @@
 // after every store and give up vectorising.
 namespace imaging {
 
-BMPLAB_VECTORISED void Grayscale(const PixelRows& rows)
+namespace {
+
+// Every pixel becomes level(its Luma) in all three bytes. Whole runs of a
+// row go through channel planes, where the gray levels vectorise; the few
+// pixels left at the end of the row are done one by one.
+template <typename Level>
+BMPLAB_VECTORISED void ReplaceByGray(const PixelRows& rows, Level level)
 {
+    constexpr int Run = ChannelPlanes::Pixels;
     const int width = rows.Width, height = rows.Height;
     for (int y = 0; y < height; ++y) {
-        std::uint8_t* p = rows.ScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const auto g = static_cast<std::uint8_t>(Luma(p[3 * x], p[3 * x + 1], p[3 * x + 2]));
-            p[3 * x] = g;
-            p[3 * x + 1] = g;
-            p[3 * x + 2] = g;
+        std::uint8_t* const row = rows.ScanLine(y);
+        std::uint8_t* const end = row + 3 * width;
+        std::uint8_t* p = row;
+        for (; end - p >= 3 * Run; p += 3 * Run) {
+            ChannelPlanes run;
+            SplitChannels(p, run);
+            std::uint8_t gray[Run];
+            for (int i = 0; i < Run; ++i)
+                gray[i] = level(Luma(run.Blue[i], run.Green[i], run.Red[i]));
+            SpreadGray(gray, p);
         }
+        for (; p != end; p += 3)
+            p[0] = p[1] = p[2] = level(Luma(p[0], p[1], p[2]));
     }
 }
 
-BMPLAB_VECTORISED void Binarize(const PixelRows& rows, int threshold)
+}  // namespace
+
+void Grayscale(const PixelRows& rows)
 {
-    const int width = rows.Width, height = rows.Height;
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* p = rows.ScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t v = Luma(p[3 * x], p[3 * x + 1], p[3 * x + 2]) > threshold ? 255 : 0;
-            p[3 * x] = v;
-            p[3 * x + 1] = v;
-            p[3 * x + 2] = v;
-        }
-    }
+    ReplaceByGray(rows, [](int luma) { return static_cast<std::uint8_t>(luma); });
+}
+
+void Binarize(const PixelRows& rows, int threshold)
+{
+    // Luma lies in 0..254, so a 16-bit threshold decides alike and keeps the
+    // comparison as narrow as the gray levels.
+    const auto t = static_cast<std::int16_t>(std::clamp(threshold, -1, 255));
+    ReplaceByGray(rows, [t](int luma) { return static_cast<std::uint8_t>(luma > t ? 255 : 0); });
 }
 
 BMPLAB_VECTORISED void Brightness(const PixelRows& rows, int offset)
 {
-    // offset lies in -255..255: add its positive part with a ceiling at 255,
-    // then take its negative part away with a floor at 0. Kept in bytes, the
-    // loop compiles to saturating vector arithmetic.
+    // Add the positive part of the offset with a ceiling at 255, then take
+    // the negative part away with a floor at 0, each written so that no byte
+    // leaves 0..255 on the way: min(v, 255 - up) + up and max(v, down) - down.
+    // Everything stays in bytes, so the loop vectorises 32 bytes at a time.
+    // Offsets beyond 255 either way act as 255 would.
+    offset = std::clamp(offset, -255, 255);
     const auto up = static_cast<std::uint8_t>(offset > 0 ? offset : 0);
     const auto down = static_cast<std::uint8_t>(offset < 0 ? -offset : 0);
+    const auto ceiling = static_cast<std::uint8_t>(255 - up);
     const int bytes = rows.Width * 3, height = rows.Height;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* p = rows.ScanLine(y);
         for (int i = 0; i < bytes; ++i) {
-            std::uint8_t v = p[i];
-            v = v > 255 - up ? 255 : static_cast<std::uint8_t>(v + up);
-            v = v < down ? 0 : static_cast<std::uint8_t>(v - down);
-            p[i] = v;
+            const auto raised = static_cast<std::uint8_t>(std::min(p[i], ceiling) + up);
+            p[i] = static_cast<std::uint8_t>(std::max(raised, down) - down);
         }
     }
 }
