@@ -23,6 +23,20 @@ TEST(Luma, TableOfColours)
             << "rgb " << c.red << "," << c.green << "," << c.blue;
 }
 
+// Colours whose decimal sum 0.299 R + 0.587 G + 0.114 B is a whole number:
+// the double weights put the exact sum a hair above it for some and a hair
+// below for others, so these decide the last step of Luma.
+TEST(Luma, ColoursOnAWholeDecimalSum)
+{
+    const LumaCase cases[] = {
+        {0, 2, 209, 25}, {0, 6, 127, 18}, {1, 13, 255, 37},                 // just above
+        {0, 10, 45, 10}, {16, 80, 204, 74}, {255, 253, 46, 229}, {10, 10, 10, 9},  // just below
+    };
+    for (const LumaCase& c : cases)
+        EXPECT_EQ(imaging::Luma(c.blue, c.green, c.red), c.expected)
+            << "rgb " << c.red << "," << c.green << "," << c.blue;
+}
+
 TEST(Luma, NeutralLevelLosesOne)
 {
     for (int v = 1; v <= 255; ++v)

@@ -70,6 +70,47 @@ TEST(Binarize, NeutralLevelTurnsWhiteFromThresholdPlusTwo)
     }
 }
 
+// Every colour of the cube in one picture, 4100 pixels wide so that each
+// row has whole runs of pixels and a few left over at its end; gray and
+// binarized at a few thresholds against the 64-bit integer definition of
+// Luma.
+TEST(PointOperations, GrayAndBinarizeAgreeWithLumaOnEveryColour)
+{
+    constexpr int Width = 4100, Colours = 1 << 24, Height = (Colours + Width - 1) / Width;
+    const auto colour = [](int x, int y) { return (y * Width + x) % Colours; };
+    const auto exactLuma = [](int c) {
+        const std::uint64_t blue = c & 0xFF, green = (c >> 8) & 0xFF, red = c >> 16;
+        return static_cast<int>(
+            (21545220617340452u * red + 42297807700263696u * green + 8214565720323785u * blue) >> 56);
+    };
+    const auto fill = [&](TestPicture& picture) {
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const int c = colour(x, y);
+                picture.Set(x, y, Bgr{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                                      static_cast<std::uint8_t>(c >> 16)});
+            }
+    };
+    TestPicture picture(Width, Height);
+    const auto check = [&](auto expected, const char* what) {
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const auto v = static_cast<std::uint8_t>(expected(exactLuma(colour(x, y))));
+                ASSERT_EQ(picture.At(x, y), Bgr({v, v, v})) << what << " colour " << std::hex << colour(x, y);
+            }
+    };
+
+    fill(picture);
+    imaging::Grayscale(picture.Rows());
+    check([](int luma) { return luma; }, "gray");
+    for (int t : {0, 125, 253}) {
+        fill(picture);
+        imaging::Binarize(picture.Rows(), t);
+        check([t](int luma) { return luma > t ? 255 : 0; }, "binarize");
+    }
+    EXPECT_TRUE(picture.PaddingIntact());
+}
+
 struct BrightnessCase {
     Bgr pixel;
     int offset;
@@ -85,6 +126,8 @@ TEST(Brightness, ClampsEachChannelOnItsOwn)
         {Rgb(0, 1, 255), 255, Rgb(255, 255, 255)},
         {Rgb(0, 254, 255), -255, Rgb(0, 0, 0)},
         {Rgb(39, 40, 41), -40, Rgb(0, 0, 1)},
+        {Rgb(0, 1, 255), 300, Rgb(255, 255, 255)},  // beyond the slider's range
+        {Rgb(0, 254, 255), -300, Rgb(0, 0, 0)},
     };
     for (const BrightnessCase& c : cases) {
         const Bgr out = Apply(c.pixel, [&](const imaging::PixelRows& rows) { imaging::Brightness(rows, c.offset); });
