@@ -31,30 +31,19 @@ Window WindowAt(const WorkGrid& grid, int x, int y)
 
 }  // namespace
 
-void WorkGrid::Fill(const PixelRows& rows)
-{
-    Resize(rows.Width, rows.Height);
-    for (int y = 0; y < rows.Height; ++y)
-        FillRow(y, rows.ScanLine(y));
-}
-
 void WorkGrid::Resize(int width, int height)
 {
     width_ = width;
     height_ = height;
-    cells_.resize(Pitch() * (static_cast<std::size_t>(height) + 2));
-    std::fill_n(MutableRow(-1) - 1, Pitch(), 0);
-    std::fill_n(MutableRow(height) - 1, Pitch(), 0);
+    cells_.assign(4 * (static_cast<std::size_t>(width) + 2), 0);
 }
 
 BMPLAB_VECTORISED void WorkGrid::FillRow(int y, const std::uint8_t* pixels)
 {
     const int width = width_;
-    std::int32_t* cells = MutableRow(y);
-    cells[-1] = 0;
+    std::int32_t* cells = cells_.data() + Offset(y);
     for (int x = 0; x < width; ++x)
         cells[x] = pixels[3 * x];
-    cells[width] = 0;
 }
 
 int WorkGrid::Mean3x3(int x, int y) const
@@ -94,12 +83,6 @@ int WorkGrid::ColumnGradient(int x, int y) const
 {
     const Window v = WindowAt(*this, x, y);
     return std::abs(((v.nw + v.w + v.sw) - (v.ne + v.e + v.se)) / 4);
-}
-
-WorkGrid& TheWorkGrid()
-{
-    static WorkGrid grid;
-    return grid;
 }
 
 }  // namespace imaging

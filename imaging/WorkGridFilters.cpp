@@ -1,6 +1,13 @@
-// The five 3x3 filters. Each computes a pixel's value from the nine cells of
-// its window in one plain loop over a row, which the compiler turns into
-// vector code; each gives exactly what the window function of WorkGrid gives.
+// The five 3x3 filters. Each moves down the picture a row at a time and makes
+// an output row from the three grid rows around it, in plain loops over the
+// row that the compiler turns into vector code: mostly one value per column
+// of the window first (its three cells combined), then one per pixel from
+// three neighbouring columns. Each gives exactly what the window functions of
+// WorkGrid give.
+//
+// The loops work on bytes and 16-bit sums: grid cells hold 0 to 255, a column
+// sums to at most 765 and a window to at most 2295, so nothing is cut off,
+// and narrow lanes put 16 or 32 pixels into one vector.
 #include "imaging/WorkGrid.h"
 
 #include "imaging/Vectorised.h"
@@ -31,21 +38,18 @@ std::uint8_t Middle(std::uint8_t a, std::uint8_t b, std::uint8_t c)
     return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
-// Copies cells into bytes. Grid cells hold 0 to 255, so each byte holds its
-// cell whole, and loops over bytes pack 32 pixels into a vector.
+// Copies grid cells, which hold 0 to 255, into bytes.
 BMPLAB_VECTORISED void CellsToBytes(const std::int32_t* cells, std::uint8_t* bytes, int count)
 {
     for (int i = 0; i < count; ++i)
         bytes[i] = static_cast<std::uint8_t>(cells[i]);
 }
 
-// The grid fill of a filter, kept one row ahead of its output pass, with
-// the three grid rows around the output row as bytes.
-//
-// An output row reads no grid row below the next one, and the picture row
-// that it overwrites has been copied into the grid already, so the result
-// is what a fill of the whole picture first would give, while each grid row
-// is still in the cache when it is copied into bytes.
+// The grid of a filter, filled one row ahead of its output pass, with the
+// three grid rows around the output row copied into bytes. Output row y
+// reads grid rows y - 1 to y + 1, and the picture row that it overwrites has
+// been copied into the grid before, so the result is what filling the whole
+// grid first would give.
 class GridWindow {
 public:
     // Rows y - 1, y and y + 1 of the grid, each from column -1 to Width.
@@ -56,7 +60,7 @@ public:
     };
 
     explicit GridWindow(const PixelRows& rows)
-        : rows_(rows), grid_(TheWorkGrid()), above_(Span()), row_(Span()), below_(Span())
+        : rows_(rows), above_(Span()), row_(Span()), below_(Span())
     {
         grid_.Resize(rows.Width, rows.Height);
         CopyRow(-1, row_);
@@ -84,7 +88,7 @@ private:
     }
 
     const PixelRows& rows_;
-    WorkGrid& grid_;
+    WorkGrid grid_;
     std::vector<std::uint8_t> above_, row_, below_;
 };
 
@@ -93,12 +97,15 @@ private:
 BMPLAB_VECTORISED void MeanFilter(const PixelRows& rows)
 {
     GridWindow window(rows);
+    std::vector<std::uint16_t> columnSums(rows.Width + 2);
     std::vector<std::uint8_t> values(rows.Width);
     for (int y = 0; y < rows.Height; ++y) {
         const auto [n, c, s] = window.Next(y);
+        std::uint16_t* sum = columnSums.data() + 1;
+        for (int x = -1; x <= rows.Width; ++x)
+            sum[x] = static_cast<std::uint16_t>(n[x] + c[x] + s[x]);
         for (int x = 0; x < rows.Width; ++x)
-            values[x] = static_cast<std::uint8_t>(
-                (n[x - 1] + n[x] + n[x + 1] + c[x - 1] + c[x] + c[x + 1] + s[x - 1] + s[x] + s[x + 1]) / 9);
+            values[x] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(sum[x - 1] + sum[x] + sum[x + 1]) / 9);
         WriteGray(rows.ScanLine(y), values.data(), rows.Width);
     }
 }
@@ -109,19 +116,22 @@ BMPLAB_VECTORISED void MeanFilter(const PixelRows& rows)
 BMPLAB_VECTORISED void MedianFilter(const PixelRows& rows)
 {
     GridWindow window(rows);
+    std::vector<std::uint8_t> columnLows(rows.Width + 2), columnMids(rows.Width + 2), columnHighs(rows.Width + 2);
     std::vector<std::uint8_t> values(rows.Width);
     for (int y = 0; y < rows.Height; ++y) {
         const auto [n, c, s] = window.Next(y);
-        for (int x = 0; x < rows.Width; ++x) {
-            const int w = x - 1, e = x + 1;
-            const std::uint8_t lowest = Largest(Smallest(n[w], c[w], s[w]), Smallest(n[x], c[x], s[x]),
-                                                Smallest(n[e], c[e], s[e]));
-            const std::uint8_t middle = Middle(Middle(n[w], c[w], s[w]), Middle(n[x], c[x], s[x]),
-                                               Middle(n[e], c[e], s[e]));
-            const std::uint8_t highest = Smallest(Largest(n[w], c[w], s[w]), Largest(n[x], c[x], s[x]),
-                                                  Largest(n[e], c[e], s[e]));
-            values[x] = Middle(lowest, middle, highest);
+        std::uint8_t* low = columnLows.data() + 1;
+        std::uint8_t* mid = columnMids.data() + 1;
+        std::uint8_t* high = columnHighs.data() + 1;
+        for (int x = -1; x <= rows.Width; ++x) {
+            low[x] = Smallest(n[x], c[x], s[x]);
+            high[x] = Largest(n[x], c[x], s[x]);
         }
+        for (int x = -1; x <= rows.Width; ++x)
+            mid[x] = Middle(n[x], c[x], s[x]);
+        for (int x = 0; x < rows.Width; ++x)
+            values[x] = Middle(Largest(low[x - 1], low[x], low[x + 1]), Middle(mid[x - 1], mid[x], mid[x + 1]),
+                               Smallest(high[x - 1], high[x], high[x + 1]));
         WriteGray(rows.ScanLine(y), values.data(), rows.Width);
     }
 }
@@ -131,12 +141,19 @@ BMPLAB_VECTORISED void MedianFilter(const PixelRows& rows)
 BMPLAB_VECTORISED void EdgeFilter(const PixelRows& rows)
 {
     GridWindow window(rows);
+    std::vector<std::int16_t> columnSums(rows.Width + 2), columnDrops(rows.Width + 2);
     std::vector<std::uint8_t> values(rows.Width);
     for (int y = 0; y < rows.Height; ++y) {
         const auto [n, c, s] = window.Next(y);
+        std::int16_t* sum = columnSums.data() + 1;
+        std::int16_t* drop = columnDrops.data() + 1;
+        for (int x = -1; x <= rows.Width; ++x) {
+            sum[x] = static_cast<std::int16_t>(n[x] + c[x] + s[x]);
+            drop[x] = static_cast<std::int16_t>(s[x] - n[x]);
+        }
         for (int x = 0; x < rows.Width; ++x) {
-            const int rowDifference = (s[x - 1] + s[x] + s[x + 1]) - (n[x - 1] + n[x] + n[x + 1]);
-            const int columnDifference = (n[x - 1] + c[x - 1] + s[x - 1]) - (n[x + 1] + c[x + 1] + s[x + 1]);
+            const auto rowDifference = static_cast<std::int16_t>(drop[x - 1] + drop[x] + drop[x + 1]);
+            const auto columnDifference = static_cast<std::int16_t>(sum[x - 1] - sum[x + 1]);
             values[x] = static_cast<std::uint8_t>((std::abs(rowDifference) >> 2) + (std::abs(columnDifference) >> 2));
         }
         WriteGray(rows.ScanLine(y), values.data(), rows.Width);
@@ -146,12 +163,16 @@ BMPLAB_VECTORISED void EdgeFilter(const PixelRows& rows)
 BMPLAB_VECTORISED void DilationFilter(const PixelRows& rows)
 {
     GridWindow window(rows);
+    std::vector<std::uint16_t> columnSums(rows.Width + 2);
     std::vector<std::uint8_t> values(rows.Width);
     for (int y = 0; y < rows.Height; ++y) {
         const auto [n, c, s] = window.Next(y);
+        std::uint16_t* sum = columnSums.data() + 1;
+        for (int x = -1; x <= rows.Width; ++x)
+            sum[x] = static_cast<std::uint16_t>(n[x] + c[x] + s[x]);
         for (int x = 0; x < rows.Width; ++x)
             values[x] = static_cast<std::uint8_t>(
-                std::min(n[x - 1] + n[x] + n[x + 1] + c[x - 1] + c[x + 1] + s[x - 1] + s[x] + s[x + 1], 255));
+                std::min(static_cast<std::uint16_t>(sum[x - 1] + sum[x] + sum[x + 1] - c[x]), std::uint16_t{255}));
         WriteGray(rows.ScanLine(y), values.data(), rows.Width);
     }
 }

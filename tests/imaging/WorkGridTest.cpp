@@ -58,6 +58,16 @@ Levels Filtered(const Levels& levels, Filter filter)
     return GrayLevels(picture);
 }
 
+// A grid filled with the rows of a picture of at most three rows.
+WorkGrid GridOf(TestPicture& picture)
+{
+    WorkGrid grid;
+    grid.Resize(picture.Width(), picture.Height());
+    for (int y = 0; y < picture.Height(); ++y)
+        grid.FillRow(y, picture.Rows().ScanLine(y));
+    return grid;
+}
+
 // ---- The window functions, on the window of pixel (1, 1) of a 3 x 3 grid.
 
 struct WindowCase {
@@ -90,21 +100,18 @@ TEST(WindowFunctions, ExactArithmetic)
     };
     for (const WindowCase& c : cases) {
         TestPicture picture = GrayPicture(c.window);
-        WorkGrid grid;
-        grid.Fill(picture.Rows());
-        EXPECT_EQ((grid.*c.function)(1, 1), c.expected) << c.what;
+        EXPECT_EQ((GridOf(picture).*c.function)(1, 1), c.expected) << c.what;
     }
 }
 
-TEST(WorkGrid, FillTakesTheBlueByteAndKeepsZerosAroundThePicture)
+TEST(WorkGrid, TakesTheBlueByteAndReadsZeroOutsideThePicture)
 {
     TestPicture picture(2, 2);
     picture.Set(0, 0, {10, 20, 30});
     picture.Set(1, 0, {40, 50, 60});
     picture.Set(0, 1, {0, 255, 255});
     picture.Set(1, 1, {255, 0, 0});
-    WorkGrid grid;
-    grid.Fill(picture.Rows());
+    const WorkGrid grid = GridOf(picture);
     EXPECT_EQ(grid.Width(), 2);
     EXPECT_EQ(grid.Height(), 2);
     EXPECT_EQ(grid.Cell(0, 0), 10);
@@ -117,6 +124,23 @@ TEST(WorkGrid, FillTakesTheBlueByteAndKeepsZerosAroundThePicture)
         EXPECT_EQ(grid.Cell(-1, i), 0);
         EXPECT_EQ(grid.Cell(2, i), 0);
     }
+}
+
+// The grid keeps three rows: row y takes the place of row y - 3.
+TEST(WorkGrid, KeepsTheLastThreeRowsFilled)
+{
+    TestPicture picture(2, 5);
+    for (int y = 0; y < 5; ++y)
+        picture.Set(0, y, {static_cast<std::uint8_t>(10 * y), 0, 0});
+    WorkGrid grid;
+    grid.Resize(2, 5);
+    for (int y = 0; y < 5; ++y)
+        grid.FillRow(y, picture.Rows().ScanLine(y));
+    EXPECT_EQ(grid.Cell(0, 2), 20);
+    EXPECT_EQ(grid.Cell(0, 3), 30);
+    EXPECT_EQ(grid.Cell(0, 4), 40);
+    EXPECT_EQ(grid.Cell(0, 5), 0);
+    EXPECT_EQ(grid.Mean3x3(0, 3), (20 + 30 + 40) / 9);
 }
 
 // ---- The filters on small pictures, every pixel checked, borders included.
@@ -244,8 +268,7 @@ TEST(Filters, SinglePixelAndSingleRowOrColumnPictures)
     EXPECT_EQ(Filtered({{W}, {W}, {W}, {0}}, imaging::EdgeFilter), Levels({{63}, {0}, {63}, {63}}));
 }
 
-// The grid keeps its room between filters, but a result never depends on an
-// earlier, larger picture.
+// Neighbours beyond the border read as 0 whatever was filtered before.
 TEST(Filters, ResultDoesNotDependOnAnEarlierPicture)
 {
     Filtered(Draw(9, 9, [](int, int) { return W; }), imaging::DilationFilter);
@@ -318,33 +341,28 @@ TEST(Filters, EqualTheWindowFunctionsOnRandomPictures)
                     const int level = palette.empty() ? int(random() % 256) : palette[random() % palette.size()];
                     original.Set(x, y, {static_cast<std::uint8_t>(level), static_cast<std::uint8_t>(random()), 9});
                 }
-            WorkGrid reference;
-            reference.Fill(original.Rows());
-
             for (const Definition& d : definitions) {
                 TestPicture picture = original;
                 d.filter(picture.Rows());
                 const std::string where = std::string(d.name) + " on " + std::to_string(size.width) + "x" +
                                           std::to_string(size.height);
                 ASSERT_TRUE(picture.PaddingIntact()) << where;
+                // The window functions, on a grid moved down the original.
+                WorkGrid grid;
+                grid.Resize(size.width, size.height);
+                grid.FillRow(0, original.Rows().ScanLine(0));
                 int wrong = 0;
-                for (int y = 0; y < size.height; ++y)
+                for (int y = 0; y < size.height; ++y) {
+                    if (y + 1 < size.height)
+                        grid.FillRow(y + 1, original.Rows().ScanLine(y + 1));
                     for (int x = 0; x < size.width; ++x) {
-                        const int expected = d.value(reference, x, y);
+                        const int expected = d.value(grid, x, y);
                         const TestPicture::Bgr got = picture.At(x, y);
-                        if (got != TestPicture::Bgr({std::uint8_t(expected), std::uint8_t(expected),
-                                                     std::uint8_t(expected)}) &&
-                            ++wrong <= 3)
-                            ADD_FAILURE() << where << ": pixel " << x << "," << y << " is " << int(got[0])
-                                          << ", expected " << expected;
+                        if ((got[0] != expected || got[1] != expected || got[2] != expected) && ++wrong <= 3)
+                            ADD_FAILURE() << where << ": pixel " << x << "," << y << " is " << int(got[0]) << ","
+                                          << int(got[1]) << "," << int(got[2]) << ", expected " << expected;
                     }
-                // The shared grid holds the picture's blue bytes afterwards.
-                const WorkGrid& shared = imaging::TheWorkGrid();
-                ASSERT_EQ(shared.Width(), size.width);
-                ASSERT_EQ(shared.Height(), size.height);
-                for (int y = -1; y <= size.height; ++y)
-                    for (int x = -1; x <= size.width; ++x)
-                        ASSERT_EQ(shared.Cell(x, y), reference.Cell(x, y)) << where << " cell " << x << "," << y;
+                }
             }
         }
     }
