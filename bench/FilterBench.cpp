@@ -83,30 +83,26 @@ void Erode(const cv::Mat& blue, cv::Mat& out)
     cv::erode(blue, out, cv::Mat::ones(3, 3, CV_8U), cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::Scalar(0));
 }
 
+// The pipeline that each filter is compared with, by the filter's name.
+struct Pipeline {
+    const char* name;
+    OpenCvStep step;
+};
+
+const Pipeline kPipelines[] = {
+    {"Mean", Blur}, {"Median", MedianBlur}, {"Edge", SobelPair}, {"Dilation", Dilate}, {"Erosion", Erode},
+};
+
 #endif
 
 struct Filter {
     const char* name;
     void (*filter)(const imaging::PixelRows&);
-#ifdef BMPLAB_WITH_OPENCV
-    OpenCvStep openCv;
-#endif
 };
 
 const Filter kFilters[] = {
-#ifdef BMPLAB_WITH_OPENCV
-    {"Mean", imaging::MeanFilter, Blur},
-    {"Median", imaging::MedianFilter, MedianBlur},
-    {"Edge", imaging::EdgeFilter, SobelPair},
-    {"Dilation", imaging::DilationFilter, Dilate},
-    {"Erosion", imaging::ErosionFilter, Erode},
-#else
-    {"Mean", imaging::MeanFilter},
-    {"Median", imaging::MedianFilter},
-    {"Edge", imaging::EdgeFilter},
-    {"Dilation", imaging::DilationFilter},
-    {"Erosion", imaging::ErosionFilter},
-#endif
+    {"Mean", imaging::MeanFilter},         {"Median", imaging::MedianFilter},   {"Edge", imaging::EdgeFilter},
+    {"Dilation", imaging::DilationFilter}, {"Erosion", imaging::ErosionFilter},
 };
 
 // Least of the repetitions' times: on a shared machine the steadiest figure.
@@ -122,9 +118,12 @@ void Register(const std::string& name, void (*run)(benchmark::State&, What), Wha
         ->ReportAggregatesOnly(true);
 }
 
-// Prints as usual and keeps each benchmark's least CPU time per iteration.
+// Prints as usual, without colours, and keeps each benchmark's least CPU
+// time per iteration.
 class TimeKeeper : public benchmark::ConsoleReporter {
 public:
+    TimeKeeper() : ConsoleReporter(OO_Tabular) {}
+
     std::map<std::string, double> Times;
 
     void ReportRuns(const std::vector<Run>& runs) override
@@ -140,14 +139,19 @@ public:
 
 int main(int argc, char** argv)
 {
-    for (const Filter& f : kFilters) {
+    for (const Filter& f : kFilters)
         Register(std::string("Filter/") + f.name, RunFilter, f.filter);
 #ifdef BMPLAB_WITH_OPENCV
-        Register(std::string("OpenCV/") + f.name, RunOpenCv, f.openCv);
+    for (const Pipeline& p : kPipelines)
+        Register(std::string("OpenCV/") + p.name, RunOpenCv, p.step);
 #endif
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The filters and OpenCV take turns, so that both meet the same load.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     TimeKeeper keeper;
     benchmark::RunSpecifiedBenchmarks(&keeper);
@@ -160,5 +164,8 @@ int main(int argc, char** argv)
             std::printf("%-9s filter %6.2f ms, OpenCV pipeline %6.2f ms, ratio %.2f\n", f.name, ours->second,
                         theirs->second, ours->second / theirs->second);
     }
+#ifndef BMPLAB_WITH_OPENCV
+    std::printf("Built without OpenCV: no pipelines to compare with.\n");
+#endif
     return 0;
 }
