@@ -1,0 +1,55 @@
+// One step of each slider of the real window on a 4000 x 3000 picture in
+// Image1: the handler's working copy, operation and hand-over to Image2, then
+// the same step with Image2 painted, as the screen would show it.
+#include "BenchPicture.h"
+
+#include "app/TForm1.h"
+#include "platform/TApplication.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+namespace {
+
+// The window, made in main after the application object and gone before it.
+TForm1* form = nullptr;
+
+void LoadBenchPicture(TForm1& window)
+{
+    BenchPicture picture;
+    const QImage image(picture.Source.data(), BenchPicture::Width, BenchPicture::Height, BenchPicture::Stride,
+                       QImage::Format_BGR888);
+    window.Image1->Picture()->Assign(TBitmap::FromImage(image.copy()));
+}
+
+void SliderStep(benchmark::State& state, void (TForm1::*handler)(), bool paint)
+{
+    for (auto _ : state) {
+        (form->*handler)();
+        if (paint)
+            form->Image2->repaint();
+    }
+}
+
+BENCHMARK_CAPTURE(SliderStep, Binarize, &TForm1::ScrollBar1Change, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SliderStep, Brightness, &TForm1::ScrollBar2Change, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SliderStep, BinarizeAndPaint, &TForm1::ScrollBar1Change, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SliderStep, BrightnessAndPaint, &TForm1::ScrollBar2Change, true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TForm1 window;
+    LoadBenchPicture(window);
+    window.show();
+    form = &window;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
