@@ -16,7 +16,9 @@ namespace {
 
 // Every pixel becomes level(its Luma) in all three bytes. Whole runs of a
 // row go through channel planes, where the gray levels vectorise; the few
-// pixels left at the end of the row are done one by one.
+// pixels left at the end of the row are done one by one. The template is
+// built per processor itself: left to inlining, it could end up built once,
+// for the baseline only.
 template <typename Level>
 BMPLAB_VECTORISED void ReplaceByGray(const PixelRows& rows, Level level)
 {
