@@ -2,7 +2,8 @@
 """Writes the fuzzer's seed corpus from the valid pictures of
 tests/fixtures/pictures: each seed is the kind byte the fuzzer reads first
 (0 bmp, 1 jpg, 2 png, 3 ico) followed by the file. The output is committed.
-Inputs the fuzzer once failed on are kept beside the seeds as regression-*."""
+Inputs the fuzzer once failed on are kept beside the seeds as regression-*
+and are not written by this script."""
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))

@@ -120,6 +120,16 @@ QImage BitmapDestination(const BitmapHeader& header)
     return image;
 }
 
+// Run-length data as Qt's reader should meet it: when the data ends inside a
+// record, that reader takes a byte it never read (a run's colour, say) as a
+// pixel. Zeros complete any record (the longest, an absolute run, needs 256
+// bytes), then an end of bitmap follows at either alignment: "00 01" or
+// "01 00" (one pixel of index 0) and "00 01".
+QByteArray WithRunsCompleted(const QByteArray& bytes)
+{
+    return bytes + QByteArray(256, '\0') + QByteArray("\x01\x00\x00\x01", 4);
+}
+
 // A JPEG file cut short still decodes, the missing part made up by the
 // decoder; it is refused instead, as a cut bitmap is. The scan data ends
 // with the end-of-image marker, which cannot occur inside it.
@@ -175,19 +185,22 @@ TBitmap ReadPictureFile(const QString& fileName, const char* format, const QStri
 TBitmap DecodePicture(const QByteArray& bytes, const char* format, const QString& kindName)
 {
     QImage image;
+    QByteArray data = bytes;
     if (std::strcmp(format, "bmp") == 0) {
         const std::optional<BitmapHeader> header = ReadBitmapHeader(bytes);
         if (!header)
             throw InvalidPicture(kindName);
         CheckBitmapHeader(*header, bytes.size(), kindName);
         image = BitmapDestination(*header);
+        if (IsRunLengthEncoded(*header))
+            data = WithRunsCompleted(bytes);
     }
     if (std::strcmp(format, "jpeg") == 0 && !JpegIsComplete(bytes))
         throw InvalidPicture(kindName);
 
     QImageReader::setAllocationLimit(ReaderAllocationLimitMegabytes);
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);  // the name decides the kind, not the bytes

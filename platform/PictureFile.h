@@ -18,7 +18,7 @@ TBitmap ReadPictureFile(const QString& fileName, const char* format, const QStri
 // when they are no complete picture of that format, and "Out of system
 // resources" when the picture is too large to hold. Palette indexes past the
 // palette give black; pixels that a compressed bitmap leaves out take
-// palette index 0.
+// palette index 0, and so do the pixels of a run whose data is cut short.
 TBitmap DecodePicture(const QByteArray& bytes, const char* format, const QString& kindName);
 
 // Writes a 24-bit BMP file atomically; raises "Cannot create file %s".

@@ -82,7 +82,6 @@ const HostileFile HostileFiles[] = {
     {"unknown-compression.bmp", NotBitmap, nullptr},
     {"7-bits-per-pixel.bmp", NotBitmap, nullptr},
     {"rle8-compression-for-24-bits.bmp", NotBitmap, nullptr},
-    {"rle8-absolute-run-cut-short.bmp", NotBitmap, nullptr},
     // A valid bitmap of 20000 x 20000 in 64 bytes: too large to hold.
     {"rle8-20000-square.bmp", OutOfMemory, nullptr},
     // An offset into the headers is passed over: the pixels follow them.
@@ -98,6 +97,9 @@ const HostileFile HostileFiles[] = {
     {"rle8-absolute-run-past-row.bmp", nullptr, "rle8-absolute-run-past-row.expected.bmp"},
     {"rle8-delta-past-end.bmp", nullptr, "rle8-delta-past-end.expected.bmp"},
     {"rle8-without-end.bmp", nullptr, "rle8-without-end.expected.bmp"},
+    // A record cut short by the end of the file is completed with index 0.
+    {"rle8-absolute-run-cut-short.bmp", nullptr, "rle8-absolute-run-cut-short.expected.bmp"},
+    {"rle8-run-colour-cut-off.bmp", nullptr, "rle8-all-red.expected.bmp"},
     {"bitfields-zero-masks.bmp", nullptr, "bitfields-zero-masks.expected.bmp"},
     {"jpeg-cut-in-half.jpg", "JPEG image is not valid", nullptr},
     {"not-a-jpeg.jpg", "JPEG image is not valid", nullptr},
