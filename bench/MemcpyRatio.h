@@ -2,8 +2,9 @@
 
 // Times an operation on the working copy of the benchmark picture next to the
 // copy alone. The counter per_memcpy is the time of copy and operation over
-// the time of the copy, both taken in the same iterations as the thread's
-// processor time, so that other work on a busy machine lands on neither.
+// the time of the copy, both taken in the same iterations as the process's
+// processor time (the benchmark runs on one thread), so that other work on a
+// busy machine lands on neither.
 #include "BenchPicture.h"
 
 #include <benchmark/benchmark.h>
@@ -16,11 +17,9 @@ inline BenchPicture& TheBenchPicture()
     return picture;
 }
 
-inline double ThreadSeconds()
+inline double ProcessorSeconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 inline void Memcpy(benchmark::State& state)
@@ -36,13 +35,13 @@ void RunOnWorkingCopy(benchmark::State& state, Operation operation)
 {
     double copying = 0, running = 0;
     for (auto _ : state) {
-        const double start = ThreadSeconds();
+        const double start = ProcessorSeconds();
         const imaging::PixelRows rows = TheBenchPicture().CopyToWork();
-        const double copied = ThreadSeconds();
+        const double copied = ProcessorSeconds();
         operation(rows);
         benchmark::DoNotOptimize(TheBenchPicture().Work.data());
         copying += copied - start;
-        running += ThreadSeconds() - start;
+        running += ProcessorSeconds() - start;
     }
     state.counters["per_memcpy"] = running / copying;
 }
