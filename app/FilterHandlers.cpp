@@ -4,7 +4,7 @@
 #include "app/OperationFrame.h"
 #include "app/TForm1.h"
 
-#include "imaging/WorkGrid.h"
+#include "imaging/Filters3x3.h"
 
 namespace {
 

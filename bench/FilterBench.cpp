@@ -5,7 +5,7 @@
 // the filter is the faster.
 #include "BenchPicture.h"
 
-#include "imaging/WorkGrid.h"
+#include "imaging/Filters3x3.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "imaging/PointOperations.h"
 #include "imaging/Rotation.h"
 #include "platform/StrToInt.h"
-#include "imaging/WorkGrid.h"
+#include "imaging/Filters3x3.h"
 
 namespace {
 

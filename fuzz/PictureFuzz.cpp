@@ -3,7 +3,7 @@
 #include "imaging/ContrastStretch.h"
 #include "imaging/PointOperations.h"
 #include "imaging/Rotation.h"
-#include "imaging/WorkGrid.h"
+#include "imaging/Filters3x3.h"
 #include "platform/Exception.h"
 #include "platform/PictureFile.h"
 #include "platform/TPicture.h"

@@ -1,10 +1,12 @@
 #include "imaging/ContrastStretch.h"
 
+#include "imaging/Bands.h"
 #include "imaging/PointOperations.h"
 
 #include <emmintrin.h>  // SSE2, present on every x86-64 processor
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -85,10 +87,18 @@ void ColourContrast(const PixelRows& rows)
     if (rows.Width <= 0 || rows.Height <= 0)
         return;
 
-    const ChannelSums sums = SumChannels(rows);
+    // Each band sums its own rows; the integer sums add up to the same
+    // totals in any order.
+    std::array<std::atomic<std::uint64_t>, 3> sums{};
+    ForEachBand(rows, [&](const PixelRows& band) {
+        const ChannelSums bandSums = SumChannels(band);
+        for (int k = 0; k < 3; ++k)
+            sums[k] += bandSums[k];
+    });
     const std::uint64_t pixels = static_cast<std::uint64_t>(rows.Width) * static_cast<std::uint64_t>(rows.Height);
-    StretchChannels(rows, {static_cast<int>(sums[0] / pixels), static_cast<int>(sums[1] / pixels),
-                           static_cast<int>(sums[2] / pixels)});
+    const std::array<int, 3> means = {static_cast<int>(sums[0] / pixels), static_cast<int>(sums[1] / pixels),
+                                      static_cast<int>(sums[2] / pixels)};
+    ForEachBand(rows, [&](const PixelRows& band) { StretchChannels(band, means); });
 }
 
 void GrayContrast(const PixelRows& rows)

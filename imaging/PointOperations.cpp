@@ -1,5 +1,6 @@
 #include "imaging/PointOperations.h"
 
+#include "imaging/Bands.h"
 #include "imaging/ChannelPlanes.h"
 #include "imaging/Luma.h"
 #include "imaging/Vectorised.h"
@@ -41,22 +42,8 @@ BMPLAB_VECTORISED void ReplaceByGray(const PixelRows& rows, Level level)
     }
 }
 
-}  // namespace
-
-void Grayscale(const PixelRows& rows)
-{
-    ReplaceByGray(rows, [](int luma) { return static_cast<std::uint8_t>(luma); });
-}
-
-void Binarize(const PixelRows& rows, int threshold)
-{
-    // Luma lies in 0..254, so a 16-bit threshold decides alike and keeps the
-    // comparison as narrow as the gray levels.
-    const auto t = static_cast<std::int16_t>(std::clamp(threshold, -1, 255));
-    ReplaceByGray(rows, [t](int luma) { return static_cast<std::uint8_t>(luma > t ? 255 : 0); });
-}
-
-BMPLAB_VECTORISED void Brightness(const PixelRows& rows, int offset)
+// Adds offset to every byte of the rows, clamped to 0..255.
+BMPLAB_VECTORISED void Brighten(const PixelRows& rows, int offset)
 {
     // Add the positive part of the offset with a ceiling at 255, then take
     // the negative part away with a floor at 0, each written so that no byte
@@ -77,7 +64,7 @@ BMPLAB_VECTORISED void Brightness(const PixelRows& rows, int offset)
     }
 }
 
-BMPLAB_VECTORISED void Negative(const PixelRows& rows)
+BMPLAB_VECTORISED void Negate(const PixelRows& rows)
 {
     const int bytes = rows.Width * 3, height = rows.Height;
     for (int y = 0; y < height; ++y) {
@@ -85,6 +72,35 @@ BMPLAB_VECTORISED void Negative(const PixelRows& rows)
         for (int i = 0; i < bytes; ++i)
             p[i] = static_cast<std::uint8_t>(255 - p[i]);
     }
+}
+
+}  // namespace
+
+void Grayscale(const PixelRows& rows)
+{
+    ForEachBand(rows, [](const PixelRows& band) {
+        ReplaceByGray(band, [](int luma) { return static_cast<std::uint8_t>(luma); });
+    });
+}
+
+void Binarize(const PixelRows& rows, int threshold)
+{
+    // Luma lies in 0..254, so a 16-bit threshold decides alike and keeps the
+    // comparison as narrow as the gray levels.
+    const auto t = static_cast<std::int16_t>(std::clamp(threshold, -1, 255));
+    ForEachBand(rows, [t](const PixelRows& band) {
+        ReplaceByGray(band, [t](int luma) { return static_cast<std::uint8_t>(luma > t ? 255 : 0); });
+    });
+}
+
+void Brightness(const PixelRows& rows, int offset)
+{
+    ForEachBand(rows, [offset](const PixelRows& band) { Brighten(band, offset); });
+}
+
+void Negative(const PixelRows& rows)
+{
+    ForEachBand(rows, Negate);
 }
 
 }  // namespace imaging

@@ -1,5 +1,7 @@
 #include "imaging/Rotation.h"
 
+#include "imaging/Bands.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -49,9 +51,10 @@ void CopyPixel(const PixelRows& source, std::int64_t sx, std::int64_t sy, std::u
     std::memcpy(to, source.Row0 + source.Stride * sy + 3 * sx, 3);
 }
 
-void FillExactly(const Rotation& r, const PixelRows& source, const PixelRows& destination)
+// Destination rows first to last - 1, each pixel evaluated on its own.
+void FillExactly(const Rotation& r, const PixelRows& source, const PixelRows& destination, int first, int last)
 {
-    for (int y = 0; y < destination.Height; ++y) {
+    for (int y = first; y < last; ++y) {
         std::uint8_t* row = destination.ScanLine(y);
         for (int x = 0; x < destination.Width; ++x) {
             int sx, sy;
@@ -169,6 +172,42 @@ std::vector<Span> RowSpans(const std::vector<FixedTerms>& columns, const std::ve
     return spans;
 }
 
+// Destination rows first to last - 1 by the fixed-point terms, tile by tile.
+// The source is taken by value, so that the compiler need not reload it after
+// each byte written.
+void FillTiles(const Rotation& r, const PixelRows source, const PixelRows& destination,
+               const std::vector<FixedTerms>& columns, const std::vector<FixedTerms>& rows,
+               const std::vector<Span>& spans, int first, int last)
+{
+    for (int top = first; top < last; top += TileHeight) {
+        const int bottom = std::min(top + TileHeight, last);
+        for (int left = 0; left < destination.Width; left += TileWidth) {
+            const int right = std::min(left + TileWidth, destination.Width);
+            for (int y = top; y < bottom; ++y) {
+                const FixedTerms row = rows[y];
+                const int end = std::min(right, spans[y].Last);
+                std::uint8_t* const line = destination.ScanLine(y);
+                for (int x = std::max(left, spans[y].First); x < end; ++x) {
+                    // Here nx and ny lie in -2..width-1 and -2..height-1.
+                    std::uint8_t* const to = line + 3 * static_cast<std::ptrdiff_t>(x);
+                    const std::int64_t fx = columns[x].X + row.X;
+                    const std::int64_t fy = columns[x].Y + row.Y;
+                    const std::int64_t nx = fx >> 32;
+                    const std::int64_t ny = fy >> 32;
+                    if (nx >= 0 && ny >= 0 && static_cast<std::uint32_t>(fx) <= LastClearFraction
+                        && static_cast<std::uint32_t>(fy) <= LastClearFraction) {
+                        CopyPixel(source, nx, ny, to);
+                        continue;
+                    }
+                    int sx, sy;
+                    if (ExactSourcePixel(r, x, y, source.Width, source.Height, sx, sy))
+                        CopyPixel(source, sx, sy, to);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 Rotation PlanRotation(int angle, int sourceWidth, int sourceHeight)
@@ -206,43 +245,17 @@ void FillRotation(const Rotation& rotation, const PixelRows& source, const Pixel
     if (width <= 0 || height <= 0 || destination.Width <= 0 || destination.Height <= 0)
         return;
 
-    // A local copy, so that the compiler need not reload it after each byte
-    // written below.
-    const PixelRows from = source;
     std::vector<FixedTerms> columns, rows;
+    const Bands bands = SplitIntoBands(destination.Height, destination.Width);
     if (!ColumnTerms(rotation, destination.Width, columns) || !RowTerms(rotation, destination.Height, rows)) {
-        FillExactly(rotation, source, destination);
+        RunBands(bands, [&](int first, int last) { FillExactly(rotation, source, destination, first, last); });
         return;
     }
 
     const std::vector<Span> spans = RowSpans(columns, rows, width, height);
-    for (int top = 0; top < destination.Height; top += TileHeight) {
-        const int bottom = std::min(top + TileHeight, destination.Height);
-        for (int left = 0; left < destination.Width; left += TileWidth) {
-            const int right = std::min(left + TileWidth, destination.Width);
-            for (int y = top; y < bottom; ++y) {
-                const FixedTerms row = rows[y];
-                const int last = std::min(right, spans[y].Last);
-                std::uint8_t* const line = destination.ScanLine(y);
-                for (int x = std::max(left, spans[y].First); x < last; ++x) {
-                    // Here nx and ny lie in -2..width-1 and -2..height-1.
-                    std::uint8_t* const to = line + 3 * static_cast<std::ptrdiff_t>(x);
-                    const std::int64_t fx = columns[x].X + row.X;
-                    const std::int64_t fy = columns[x].Y + row.Y;
-                    const std::int64_t nx = fx >> 32;
-                    const std::int64_t ny = fy >> 32;
-                    if (nx >= 0 && ny >= 0 && static_cast<std::uint32_t>(fx) <= LastClearFraction
-                        && static_cast<std::uint32_t>(fy) <= LastClearFraction) {
-                        CopyPixel(from, nx, ny, to);
-                        continue;
-                    }
-                    int sx, sy;
-                    if (ExactSourcePixel(rotation, x, y, width, height, sx, sy))
-                        CopyPixel(from, sx, sy, to);
-                }
-            }
-        }
-    }
+    RunBands(bands, [&](int first, int last) {
+        FillTiles(rotation, source, destination, columns, rows, spans, first, last);
+    });
 }
 
 }  // namespace imaging

@@ -8,12 +8,14 @@
 
 namespace imaging {
 
-// The grid of integers that the 3x3 filters work through: one 32-bit cell per
-// pixel, filled from the pixel's blue byte, read by column x and row y.
+// The plain definition of the 3x3 filters' values: a grid of one 32-bit cell
+// per pixel, filled from the pixel's blue byte, read by column x and row y
+// through the window functions. The filters themselves (Filters3x3.h) compute
+// the same values on bytes, and the tests hold them against these.
 //
-// A filter moves down the picture a row at a time, and the window of a pixel
-// reaches one row up and one row down, so the grid keeps three rows: row y
-// replaces row y - 3 when it is filled. Cells outside the picture, on every
+// The window of a pixel reaches one row up and one row down, so a pass down
+// the picture needs three rows: the grid keeps three, and row y replaces row
+// y - 3 when it is filled. Cells outside the picture, on every
 // side, read as 0, so a result never depends on an earlier picture.
 class WorkGrid {
 public:
@@ -52,13 +54,5 @@ private:
     int height_ = 0;
     std::vector<std::int32_t> cells_;
 };
-
-// The 3x3 filters. Each fills a WorkGrid from the picture's blue bytes and
-// writes one value into the blue, green and red bytes of every pixel:
-void MeanFilter(const PixelRows& rows);     // Mean3x3
-void MedianFilter(const PixelRows& rows);   // Median3x3
-void EdgeFilter(const PixelRows& rows);     // RowGradient + ColumnGradient
-void DilationFilter(const PixelRows& rows); // min(NeighbourSum8, 255)
-void ErosionFilter(const PixelRows& rows);  // And3x3
 
 }  // namespace imaging

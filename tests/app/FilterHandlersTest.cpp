@@ -1,6 +1,6 @@
 #include "tests/app/WindowFixture.h"
 
-#include "imaging/WorkGrid.h"
+#include "imaging/Filters3x3.h"
 
 namespace {
 

@@ -50,6 +50,9 @@ public:
         return true;
     }
 
+    // Every byte, padding included.
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
     int Width() const { return width_; }
     int Height() const { return height_; }
 

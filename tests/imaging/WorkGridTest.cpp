@@ -1,3 +1,4 @@
+#include "imaging/Filters3x3.h"
 #include "imaging/WorkGrid.h"
 
 #include "TestPicture.h"

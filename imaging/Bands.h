@@ -1,0 +1,50 @@
+#pragma once
+
+#include "imaging/PixelRows.h"
+
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+namespace imaging {
+
+// A picture's rows split into Count bands of consecutive rows: band i holds
+// rows First(i) to First(i + 1) - 1. Bands differ in height by one row at most.
+struct Bands {
+    int Rows = 0;
+    int Count = 1;
+    int First(int band) const { return static_cast<int>(std::int64_t{Rows} * band / Count); }
+};
+
+// One band for each thread that an operation called from here may use
+// (ThreadCount), as long as each band has enough pixels (rows × width) to
+// gain from a thread of its own; one band for a small picture.
+Bands SplitIntoBands(int rows, int width);
+
+// Runs work(first, last) for each band (rows first to last - 1): the first
+// band on the calling thread, each other one on a thread of its own. A thread
+// that cannot start leaves its band to the calling thread. When every band
+// has ended, the first exception that a band threw is thrown again.
+void RunBands(const Bands& bands, const std::function<void(int first, int last)>& work);
+
+// Rows first to last - 1 of a picture, as a picture of their own.
+inline PixelRows RowsBetween(const PixelRows& rows, int first, int last)
+{
+    return {rows.ScanLine(first), rows.Stride, rows.Width, last - first};
+}
+
+// Runs operation on the picture's bands, each given as a picture of its own.
+template <typename Operation>
+void ForEachBand(const PixelRows& rows, Operation operation)
+{
+    RunBands(SplitIntoBands(rows.Height, rows.Width),
+             [&](int first, int last) { operation(RowsBetween(rows, first, last)); });
+}
+
+// How the bands start a thread running work: as std::thread does, throwing
+// when it cannot. Tests put their own in its place to refuse starts; the one
+// it replaces is returned.
+using ThreadStarter = std::thread (*)(std::function<void()> work);
+ThreadStarter ReplaceThreadStarter(ThreadStarter starter);
+
+}  // namespace imaging
