@@ -1,85 +1,53 @@
 // bmplab-cli: every operation of the window on files, without a window.
-#include "cli/Operations.h"
+#include "cli/Batch.h"
+#include "cli/CommandLine.h"
+#include "cli/HelpText.h"
+#include "cli/PictureFiles.h"
+#include "cli/Workers.h"
 #include "platform/Exception.h"
-#include "platform/TPicture.h"
+#include "platform/RunOperation.h"
+#include "platform/StrToInt.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSet>
 
+#include <csignal>
 #include <cstdio>
-#include <new>
 
 namespace {
 
 constexpr int Failed = 1;
 constexpr int UsageError = 2;
-const char* const EmptyPictureText = "請載入圖檔!!";
 
-void Print(FILE* stream, const QString& text)
+void PrintError(const QString& text)
 {
-    std::fputs(text.toUtf8().constData(), stream);
-    std::fputc('\n', stream);
+    std::fprintf(stderr, "bmplab-cli: %s\n", text.toUtf8().constData());
 }
 
-QString UsageText()
+// True when everything written to stream has reached it.
+bool Flushed(FILE* stream)
 {
-    QString text = QStringLiteral("Usage: bmplab-cli OPERATION [OPTION VALUE] INPUT OUTPUT\n");
-    for (const CliOperation& op : CliOperations()) {
-        QString option;
-        if (op.Option)
-            option = QStringLiteral("[-%1 %2]").arg(QLatin1String(op.Option), QLatin1String(op.ValueName));
-        text += QStringLiteral("  %1 %2 %3\n")
-                    .arg(QLatin1String(op.Name), -13)
-                    .arg(option, -16)
-                    .arg(QString::fromUtf8(op.Summary));
-    }
-    text += QStringLiteral("INPUT is read by its extension (bmp, jpg, jpeg, png, ico); OUTPUT is always a 24-bit BMP.\n"
-                           "bmplab-cli --help | --version");
-    return text;
+    return std::fflush(stream) == 0 && !std::ferror(stream);
 }
 
-int Usage(const QString& problem)
+// The setting's value; a text read by the angle box's rules raises what the
+// box raises.
+int SettingValue(const Request& request)
 {
-    Print(stderr, QStringLiteral("bmplab-cli: %1").arg(problem));
-    Print(stderr, UsageText());
-    return UsageError;
+    return request.SettingText ? StrToInt(*request.SettingText) : request.SettingValue;
 }
 
-// Checks the option's value, or gives the default; false on a usage error.
-bool OptionValue(const CliOperation& op, const QCommandLineParser& parser, QString& value, QString& problem)
+int RunOne(const Request& request, int value)
 {
-    value = op.Option && parser.isSet(QLatin1String(op.Option)) ? parser.value(QLatin1String(op.Option))
-                                                                : QString::fromLatin1(op.Default ? op.Default : "");
-    if (!op.Numeric)
-        return true;
-    bool ok = false;
-    const int number = value.toInt(&ok);
-    if (ok && number >= op.Min && number <= op.Max)
-        return true;
-    problem = QStringLiteral("%1 must be a whole number from %2 to %3, not '%4'")
-                  .arg(QLatin1String(op.ValueName)).arg(op.Min).arg(op.Max).arg(value);
-    return false;
-}
-
-int Run(const CliOperation& op, const QString& value, const QString& input, const QString& output)
-{
+    const std::optional<WritableKind> kind =
+        request.Format ? WritableKindNamed(*request.Format) : WritableKindOfName(request.Output);
     try {
-        TPicture picture;
-        picture.LoadFromFile(input);
-        if (op.Guarded && picture.Bitmap().Empty()) {
-            Print(stderr, QString::fromUtf8(EmptyPictureText));
-            return Failed;
-        }
-        op.Run(picture.Bitmap(), value).SaveToFile(output);
+        const TBitmap result = RunOperation(*request.Operation, value, ReadInput(request.Inputs.front()));
+        WriteOutput(result, *kind, request.Quality, request.Output);
         return 0;
-    } catch (const Exception& e) {
-        Print(stderr, e.Message());
-    } catch (const std::bad_alloc&) {
-        Print(stderr, OutOfResources().Message());
+    } catch (...) {
+        PrintError(CurrentExceptionText());
+        return Failed;
     }
-    return Failed;
 }
 
 }  // namespace
@@ -87,45 +55,34 @@ int Run(const CliOperation& op, const QString& value, const QString& input, cons
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
+    // A reader that goes away early makes writing to standard output fail
+    // with an error that is reported, rather than end the program unheard.
+    std::signal(SIGPIPE, SIG_IGN);
 
-    QCommandLineParser parser;
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("usage"));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("version"));
-    parser.addOption(help);
-    parser.addOption(version);
-    QSet<QString> letters;
-    for (const CliOperation& op : CliOperations())
-        if (op.Option && !letters.contains(QLatin1String(op.Option))) {
-            letters.insert(QLatin1String(op.Option));
-            parser.addOption(QCommandLineOption(QLatin1String(op.Option), QString(), QLatin1String(op.ValueName)));
-        }
-
-    if (!parser.parse(QCoreApplication::arguments()))
-        return Usage(parser.errorText());
-    if (parser.isSet(help)) {
-        Print(stdout, UsageText());
-        return 0;
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    const std::variant<Request, QString> read = ReadCommandLine(arguments);
+    if (const QString* problem = std::get_if<QString>(&read)) {
+        PrintError(*problem);
+        std::fprintf(stderr, "%s\n", HelpHint);
+        return UsageError;
     }
-    if (parser.isSet(version)) {
-        Print(stdout, QStringLiteral("bmplab-cli %1").arg(QCoreApplication::applicationVersion()));
-        return 0;
+    const Request& request = std::get<Request>(read);
+    if (request.What == Request::Action::Help) {
+        std::fputs(HelpText(UsableCores()).toUtf8().constData(), stdout);
+        return Flushed(stdout) ? 0 : Failed;
+    }
+    if (request.What == Request::Action::Version) {
+        std::printf("bmplab-cli %s\n", PROJECT_VERSION);
+        return Flushed(stdout) ? 0 : Failed;
     }
 
-    const QStringList arguments = parser.positionalArguments();
-    if (arguments.isEmpty())
-        return Usage(QStringLiteral("no operation given"));
-    const CliOperation* op = FindCliOperation(arguments[0]);
-    if (!op)
-        return Usage(QStringLiteral("unknown operation '%1'").arg(arguments[0]));
-    if (arguments.size() != 3)
-        return Usage(QStringLiteral("%1 takes INPUT and OUTPUT").arg(arguments[0]));
-    for (const QString& letter : letters)
-        if (parser.isSet(letter) && (!op->Option || letter != QLatin1String(op->Option)))
-            return Usage(QStringLiteral("%1 takes no option -%2").arg(arguments[0], letter));
-
-    QString value, problem;
-    if (!OptionValue(*op, parser, value, problem))
-        return Usage(problem);
-    return Run(*op, value, arguments[1], arguments[2]);
+    int value = 0;
+    try {
+        value = SettingValue(request);
+    } catch (...) {
+        PrintError(CurrentExceptionText());
+        return Failed;
+    }
+    return request.OutputDir ? RunBatch(request, value) : RunOne(request, value);
 }

@@ -1,50 +1,29 @@
 #include "fuzz/PictureFuzz.h"
 
-#include "imaging/ContrastStretch.h"
-#include "imaging/PointOperations.h"
-#include "imaging/Rotation.h"
-#include "imaging/Filters3x3.h"
+#include "imaging/Operations.h"
 #include "platform/Exception.h"
 #include "platform/PictureFile.h"
+#include "platform/RunOperation.h"
 #include "platform/TPicture.h"
+
+#include <vector>
 
 namespace {
 
 constexpr const char* Extensions[] = {"bmp", "jpg", "png", "ico"};
 constexpr int MaxSide = 512;
 
-// Runs one operation on a working copy, as the window does.
-template <typename Operation>
-void OnCopy(const TBitmap& picture, Operation operation)
-{
-    TBitmap work;
-    work.Assign(picture);
-    operation(work.Rows());
-}
-
-void Rotate(const TBitmap& picture, int angle)
-{
-    const imaging::Rotation rotation = imaging::PlanRotation(angle, picture.Width(), picture.Height());
-    TBitmap turned;
-    turned.SetSize(rotation.Width, rotation.Height);
-    OnCopy(picture, [&](const imaging::PixelRows& rows) { imaging::FillRotation(rotation, rows, turned.Rows()); });
-}
-
+// Every operation on a working copy, as the window runs it, at each end of
+// its setting's range and at its default.
 void ProcessEveryWay(const TBitmap& picture)
 {
-    OnCopy(picture, imaging::Grayscale);
-    for (int threshold : {0, 125, 254, 255})
-        OnCopy(picture, [threshold](const imaging::PixelRows& rows) { imaging::Binarize(rows, threshold); });
-    for (int offset : {-255, 100, 255})
-        OnCopy(picture, [offset](const imaging::PixelRows& rows) { imaging::Brightness(rows, offset); });
-    OnCopy(picture, imaging::Negative);
-    for (auto filter : {imaging::MeanFilter, imaging::MedianFilter, imaging::EdgeFilter,
-                        imaging::DilationFilter, imaging::ErosionFilter})
-        OnCopy(picture, filter);
-    OnCopy(picture, imaging::ColourContrast);
-    OnCopy(picture, imaging::GrayContrast);
-    for (int angle : {45, 90, -135, 359})
-        Rotate(picture, angle);
+    for (const imaging::Operation& operation : imaging::Operations()) {
+        std::vector<int> values{0};
+        if (const auto& setting = operation.Setting)
+            values = {setting->Min, setting->Default, setting->Max};
+        for (int value : values)
+            RunOperation(operation, value, picture);
+    }
 }
 
 }  // namespace

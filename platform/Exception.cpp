@@ -1,5 +1,7 @@
 #include "platform/Exception.h"
 
+#include <new>
+
 Exception CannotOpenFile(const QString& fileName)
 {
     return Exception(QStringLiteral("Cannot open file %1").arg(fileName));
@@ -29,4 +31,19 @@ Exception OutOfResources()
 Exception InvalidInteger(const QString& text)
 {
     return Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+QString CurrentExceptionText()
+{
+    try {
+        throw;
+    } catch (const Exception& e) {
+        return e.Message();
+    } catch (const std::bad_alloc&) {
+        return OutOfResources().Message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown exception");
+    }
 }

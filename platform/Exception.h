@@ -26,3 +26,7 @@ Exception UnknownPictureExtension(const QString& extension);
 Exception InvalidPicture(const QString& kindName);
 Exception OutOfResources();
 Exception InvalidInteger(const QString& text);
+
+// Inside a catch block: the text the user is shown for the exception being
+// handled, by the window's error report and on the command line alike.
+QString CurrentExceptionText();

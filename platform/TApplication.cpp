@@ -6,7 +6,6 @@
 #include <QFileInfo>
 
 #include <malloc.h>
-#include <new>
 
 TApplication* Application = nullptr;
 
@@ -61,19 +60,7 @@ void TApplication::Handle(const std::function<void()>& handler)
 
 void TApplication::ShowCurrentException()
 {
-    QString message;
-    try {
-        throw;
-    } catch (const Exception& e) {
-        message = e.Message();
-    } catch (const std::bad_alloc&) {
-        message = OutOfResources().Message();
-    } catch (const std::exception& e) {
-        message = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        message = QStringLiteral("Unknown exception");
-    }
-    CurrentDialogs().ErrorReport(title_, ExceptionReportText(message));
+    CurrentDialogs().ErrorReport(title_, ExceptionReportText(CurrentExceptionText()));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
@@ -13,6 +14,7 @@
 struct CliRun {
     int ExitCode = -1;
     QString Out, Err;
+    QByteArray OutBytes;
 };
 
 class CliFolder {
@@ -30,14 +32,48 @@ public:
         return Path(name);
     }
 
-    CliRun Run(const QStringList& arguments) const
+    // Writes bytes as the file name, in this folder unless the name is absolute.
+    QString WriteFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(Path(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        return Path(name);
+    }
+
+    QByteArray Read(const QString& name) const
+    {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Runs bmplab-cli with arguments, standard input fed from input.
+    CliRun Run(const QStringList& arguments, const QByteArray& input = {}) const
     {
         QProcess process;
         process.setWorkingDirectory(dir_.path());
         process.start(QStringLiteral(BMPLAB_CLI), arguments);
+        process.waitForStarted();
+        process.write(input);
+        process.closeWriteChannel();
         process.waitForFinished(60000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        const QByteArray out = process.readAllStandardOutput();
+        return {process.exitCode(), QString::fromUtf8(out), QString::fromUtf8(process.readAllStandardError()), out};
+    }
+
+    // Runs a shell command line in this folder, $CLI standing for bmplab-cli.
+    CliRun Shell(const QString& commandLine) const
+    {
+        QProcess process;
+        process.setWorkingDirectory(dir_.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CLI"), QStringLiteral(BMPLAB_CLI));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine});
+        process.closeWriteChannel();
+        process.waitForFinished(120000);
+        const QByteArray out = process.readAllStandardOutput();
+        return {process.exitCode(), QString::fromUtf8(out), QString::fromUtf8(process.readAllStandardError()), out};
     }
 
 private:
@@ -50,4 +86,10 @@ inline QRgb PixelOf(const QString& fileName, int x, int y)
     TBitmap bitmap;
     bitmap.LoadFromFile(fileName);
     return bitmap.Image().pixel(x, y) & 0xFFFFFF;
+}
+
+// The pixels of a picture of any kind, as 24-bit (red, green, blue).
+inline QImage PixelsOf(const QByteArray& bytes)
+{
+    return QImage::fromData(bytes).convertToFormat(QImage::Format_RGB888);
 }

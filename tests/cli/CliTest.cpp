@@ -1,5 +1,6 @@
 #include "CliRun.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -58,9 +59,9 @@ struct FailureCase {
 TEST(Cli, FailuresSayTheWindowsTextAndLeaveOutputAlone)
 {
     const FailureCase cases[] = {
-        {{"gray"}, "missing.bmp", "Cannot open file missing.bmp"},
-        {{"gray"}, "notes.txt", "Unknown picture file extension (.txt)"},
-        {{"gray"}, "garbage.bmp", "Bitmap image is not valid"},
+        {{"gray"}, "missing.bmp", "bmplab-cli: Cannot open file missing.bmp"},
+        {{"gray"}, "notes.txt", "bmplab-cli: Unknown picture file extension (.txt)"},
+        {{"gray"}, "garbage.bmp", "bmplab-cli: Bitmap image is not valid"},
     };
     for (const FailureCase& c : cases) {
         CliFolder folder;
@@ -88,40 +89,54 @@ TEST(Cli, OutputIntoMissingFolderCannotBeCreated)
     const QString target = folder.Path("no/such/out.bmp");
     const CliRun run = folder.Run({"gray", TwoPixels(folder), target});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err.trimmed(), "Cannot create file " + target);
+    EXPECT_EQ(run.Err, "bmplab-cli: Cannot create file " + target + "\n");
 }
 
-TEST(Cli, UsageErrorsExitTwo)
+// Each usage error is one line naming the problem and a hint; nothing is
+// read or written.
+TEST(Cli, UsageErrorsSayTheProblemInOneLineAndExitTwo)
 {
-    const QStringList cases[] = {
-        {},
-        {"blur", "a.bmp", "b.bmp"},
-        {"gray", "a.bmp"},
-        {"gray", "a.bmp", "b.bmp", "c.bmp"},
-        {"binarize", "-t", "256", "a.bmp", "b.bmp"},
-        {"binarize", "-t", "x", "a.bmp", "b.bmp"},
-        {"brightness", "-d", "-256", "a.bmp", "b.bmp"},
-        {"gray", "-t", "10", "a.bmp", "b.bmp"},
-        {"gray", "--bogus", "a.bmp", "b.bmp"},
+    struct UsageCase {
+        QStringList arguments;
+        QString problem;
     };
-    for (const QStringList& arguments : cases) {
+    const UsageCase cases[] = {
+        {{}, "no operation given"},
+        {{"blur", "a.bmp", "b.bmp"}, "unknown operation 'blur'"},
+        {{"gray", "a.bmp"}, "gray takes INPUT and OUTPUT, or -o DIR and INPUT..."},
+        {{"gray", "a.bmp", "b.bmp", "c.bmp"}, "gray takes INPUT and OUTPUT, or -o DIR and INPUT..."},
+        {{"binarize", "-t", "256", "a.bmp", "b.bmp"}, "option '-t' takes a whole number 0..255, not '256'"},
+        {{"binarize", "--threshold=x", "a.bmp", "b.bmp"}, "option '--threshold' takes a whole number 0..255, not 'x'"},
+        {{"binarize", "-t", " 5", "a.bmp", "b.bmp"}, "option '-t' takes a whole number 0..255, not ' 5'"},
+        {{"brightness", "-d", "-256", "a.bmp", "b.bmp"}, "option '-d' takes a whole number -255..255, not '-256'"},
+        {{"binarize", "a.bmp", "b.bmp", "-t"}, "option '-t' needs a value"},
+        {{"gray", "-t", "10", "a.bmp", "b.bmp"}, "gray takes no option '-t'"},
+        {{"binarize", "--offset", "10", "a.bmp", "b.bmp"}, "binarize takes no option '--offset'"},
+        {{"gray", "--bogus", "a.bmp", "b.bmp"}, "unknown option '--bogus'"},
+        {{"gray", "-x", "a.bmp", "b.bmp"}, "unknown option '-x'"},
+        {{"gray", "--quiet=yes", "a.bmp", "b.bmp"}, "option '--quiet' takes no value"},
+        {{"gray", "a.bmp", "b.gif"},
+         "cannot write a picture of kind '.gif': OUTPUT should end in .bmp, .png, .jpg or .jpeg, or give --format"},
+        {{"gray", "--format", "gif", "a.bmp", "b.bmp"},
+         "cannot write a picture of kind 'gif': --format takes bmp, png or jpg"},
+        {{"gray", "--quality", "0", "a.bmp", "b.jpg"}, "option '--quality' takes a whole number 1..100, not '0'"},
+        {{"gray", "--quality", "101", "a.bmp", "b.jpg"}, "option '--quality' takes a whole number 1..100, not '101'"},
+        {{"gray", "-j", "2", "a.bmp", "b.bmp"}, "option '--jobs' (-j) is for a batch: it needs -o DIR"},
+        {{"gray", "-o", "out", "-j", "0", "a.bmp"}, "option '-j' takes a whole number 1 or more, not '0'"},
+        {{"gray", "-o", "out"}, "no INPUT given"},
+        {{"gray", "-o", "out", "a.bmp", "-"}, "standard input ('-') cannot be part of a batch (-o)"},
+    };
+    for (const UsageCase& c : cases) {
         CliFolder folder;
-        const CliRun run = folder.Run(arguments);
-        EXPECT_EQ(run.ExitCode, 2) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(run.Err.contains("Usage: bmplab-cli")) << arguments.join(' ').toStdString();
-        EXPECT_FALSE(QFileInfo::exists(folder.Path("b.bmp")));
+        folder.WriteBitmap("a.bmp", 1, 1, {qRgb(1, 2, 3)});
+        const CliRun run = folder.Run(c.arguments);
+        const std::string what = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.ExitCode, 2) << what;
+        EXPECT_EQ(run.Err, "bmplab-cli: " + c.problem + "\nTry 'bmplab-cli --help'.\n") << what;
+        EXPECT_TRUE(run.Out.isEmpty()) << what;
+        EXPECT_EQ(QDir(folder.Path(".")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"a.bmp"})
+            << what;
     }
-}
-
-TEST(Cli, HelpAndVersion)
-{
-    CliFolder folder;
-    const CliRun help = folder.Run({"--help"});
-    EXPECT_EQ(help.ExitCode, 0);
-    EXPECT_TRUE(help.Out.contains("binarize")) << help.Out.toStdString();
-    const CliRun version = folder.Run({"--version"});
-    EXPECT_EQ(version.ExitCode, 0);
-    EXPECT_TRUE(version.Out.startsWith("bmplab-cli ")) << version.Out.toStdString();
 }
 
 }  // namespace

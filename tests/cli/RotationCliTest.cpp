@@ -33,7 +33,7 @@ TEST(Cli, RotateRefusesAnAngleThatIsNotAWholeNumber)
     const QString input = folder.WriteBitmap("in.bmp", 1, 1, {qRgb(200, 100, 50)});
     const CliRun run = folder.Run({"rotate", "-a", "4.5", input, "out.bmp"});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err.trimmed(), "'4.5' is not a valid integer value");
+    EXPECT_EQ(run.Err, "bmplab-cli: '4.5' is not a valid integer value\n");
     EXPECT_FALSE(QFile::exists(folder.Path("out.bmp")));
 }
 

@@ -1,0 +1,129 @@
+#include "cli/Batch.h"
+
+#include "platform/Exception.h"
+#include "platform/RunOperation.h"
+#include "cli/Progress.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+// Where a file is: the canonical path (for a file that does not exist yet,
+// its folder's canonical path and its name), and, for a file that exists,
+// its device and inode, so that links to it are the same place.
+struct Place {
+    QString Path;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool Exists = false;
+
+    explicit Place(const QString& fileName)
+    {
+        const QFileInfo info(fileName);
+        const QString folder = info.absoluteDir().canonicalPath();
+        Path = folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + QLatin1Char('/') + info.fileName();
+        struct stat status;
+        if (::stat(QFile::encodeName(fileName).constData(), &status) == 0) {
+            Exists = true;
+            Device = status.st_dev;
+            Inode = status.st_ino;
+        }
+    }
+
+    bool operator==(const Place& other) const
+    {
+        return Path == other.Path || (Exists && other.Exists && Device == other.Device && Inode == other.Inode);
+    }
+};
+
+QString ResultName(const QString& input, const QString& dir, const std::optional<WritableKind>& format,
+                   WritableKind& kind)
+{
+    const QFileInfo info(input);
+    const std::optional<WritableKind> ownKind = WritableKindOfName(info.fileName());
+    const bool keepsExtension = !format && ownKind && !info.suffix().isEmpty();
+    kind = format ? *format : ownKind && !info.suffix().isEmpty() ? *ownKind : *WritableKindNamed(QStringLiteral("bmp"));
+    const QString name = keepsExtension ? info.fileName() : info.completeBaseName() + QLatin1Char('.') + kind.Extension;
+    return QDir(dir).filePath(name);
+}
+
+// One file of the batch: its error line, or nothing when it succeeded.
+QString Process(const BatchFile& file, const Request& request, int value)
+{
+    const QString prefix = QStringLiteral("bmplab-cli: %1: ").arg(file.Input);
+    if (!file.Refusal.isEmpty())
+        return prefix + file.Refusal;
+    try {
+        const TBitmap result = RunOperation(*request.Operation, value, ReadInput(file.Input));
+        WriteOutput(result, file.Kind, request.Quality, file.Result);
+        return {};
+    } catch (...) {
+        return prefix + CurrentExceptionText();
+    }
+}
+
+}  // namespace
+
+std::vector<BatchFile> PlanBatch(const QStringList& inputs, const QString& dir,
+                                 const std::optional<WritableKind>& format)
+{
+    std::vector<Place> inputPlaces;
+    for (const QString& input : inputs)
+        inputPlaces.emplace_back(input);
+
+    std::vector<BatchFile> files;
+    std::vector<Place> resultPlaces;
+    for (const QString& input : inputs) {
+        BatchFile file{input, {}, {}, {}};
+        file.Result = ResultName(input, dir, format, file.Kind);
+        const Place place(file.Result);
+        const auto onInput = std::find(inputPlaces.begin(), inputPlaces.end(), place);
+        const auto earlier = std::find(resultPlaces.begin(), resultPlaces.end(), place);
+        if (onInput != inputPlaces.end())
+            file.Refusal = QStringLiteral("%1 is an INPUT of this run; not written").arg(file.Result);
+        else if (earlier != resultPlaces.end())
+            file.Refusal = QStringLiteral("%1 is the result of %2; not written")
+                               .arg(file.Result, files[static_cast<std::size_t>(earlier - resultPlaces.begin())].Input);
+        resultPlaces.push_back(place);
+        files.push_back(file);
+    }
+    return files;
+}
+
+int RunBatch(const Request& request, int value, const ThreadStarter& start)
+{
+    const QString& dir = *request.OutputDir;
+    if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir()) {
+        std::fprintf(stderr, "bmplab-cli: Cannot create folder %s\n", dir.toUtf8().constData());
+        return 1;
+    }
+    const std::optional<WritableKind> format =
+        request.Format ? WritableKindNamed(*request.Format) : std::optional<WritableKind>();
+    const std::vector<BatchFile> files = PlanBatch(request.Inputs, dir, format);
+
+    const int count = static_cast<int>(files.size());
+    const int cores = UsableCores();
+    const int workers = std::min(request.Jobs.value_or(cores), count);
+    std::atomic<int> next = 0;
+    std::atomic<bool> failed = false;
+    {
+        BatchReport report(count, !request.Quiet && count > 1 && isatty(STDERR_FILENO));
+        RunOnThreads(workers, [&] {
+            for (int i = next++; i < count; i = next++) {
+                const QString failure = Process(files[static_cast<std::size_t>(i)], request, value);
+                if (!failure.isEmpty())
+                    failed = true;
+                report.Done(failure);
+            }
+        }, start);
+    }
+    return failed ? 1 : 0;
+}

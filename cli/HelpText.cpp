@@ -1,0 +1,115 @@
+#include "cli/HelpText.h"
+
+#include "imaging/Operations.h"
+
+#include <QStringList>
+
+#include <climits>
+
+namespace {
+
+// "  name    text": the name, then the text in a column of its own, wrapped
+// at 80 characters. A long name gets a line of its own.
+QString Entry(const QString& name, const QString& text)
+{
+    constexpr int Column = 26, Width = 80;
+    QString result;
+    QString line = QStringLiteral("  ") + name;
+    if (line.size() + 2 > Column) {
+        result = line + QLatin1Char('\n');
+        line.clear();
+    }
+    line = line.leftJustified(Column);
+    bool lineHasWords = false;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        if (lineHasWords && line.size() + 1 + word.size() > Width) {
+            result += line + QLatin1Char('\n');
+            line = QString(Column, QLatin1Char(' '));
+            lineHasWords = false;
+        }
+        line += (lineHasWords ? QStringLiteral(" ") : QString()) + word;
+        lineHasWords = true;
+    }
+    return result + line + QLatin1Char('\n');
+}
+
+QString SettingEntry(const imaging::OperationSetting& setting)
+{
+    const QString value = setting.TypedAsText ? QStringLiteral("TEXT") : QStringLiteral("N");
+    const QString name = QStringLiteral("    -%1, --%2 %3").arg(QLatin1Char(setting.ShortName))
+                             .arg(QLatin1String(setting.LongName), value);
+    QString text = QString::fromUtf8(setting.Summary);
+    if (setting.TypedAsText)
+        text += QStringLiteral(", read as the window's angle box reads it (leading spaces, a whole number, or "
+                               "hexadecimal after $ or 0x), default \"%1\"")
+                    .arg(setting.Default);
+    else
+        text += QStringLiteral(", %1..%2, default %3").arg(setting.Min).arg(setting.Max).arg(setting.Default);
+    return Entry(name.mid(2), text);
+}
+
+}  // namespace
+
+QString HelpText(int cores)
+{
+    QString text = QStringLiteral(
+        "Usage: bmplab-cli OPERATION [OPTION]... INPUT OUTPUT\n"
+        "  or:  bmplab-cli OPERATION [OPTION]... -o DIR INPUT...\n"
+        "  or:  bmplab-cli --help | --version\n"
+        "Runs one of bmplab's operations on the picture INPUT and writes the result\n"
+        "to OUTPUT, or, with -o, on every INPUT, writing each result into DIR.\n"
+        "\n"
+        "Operations:\n");
+    for (const imaging::Operation& operation : imaging::Operations()) {
+        text += Entry(QLatin1String(operation.Name), QString::fromUtf8(operation.Summary));
+        if (operation.Setting)
+            text += SettingEntry(*operation.Setting);
+    }
+    text += QStringLiteral(
+        "\n"
+        "Options:\n");
+    text += Entry(QStringLiteral("-f, --format KIND"),
+                  QStringLiteral("the kind to write: bmp, png or jpg (default: by OUTPUT's name, "
+                                 ".bmp, .png, .jpg or .jpeg, case ignored; BMP when it has no extension)"));
+    text += Entry(QStringLiteral("    --quality N"), QStringLiteral("JPEG quality, 1..100, default 92"));
+    text += Entry(QStringLiteral("-o, --output-dir DIR"),
+                  QStringLiteral("a batch: each INPUT's result goes into DIR (created when missing) under "
+                                 "INPUT's name; its extension is that of --format when given, and .bmp when "
+                                 "INPUT's kind cannot be written"));
+    text += Entry(QStringLiteral("-j, --jobs N"),
+                  QStringLiteral("a batch: N files at a time, each on its share of the cores; "
+                                 "default the number of cores (%1 here)")
+                      .arg(cores));
+    text += Entry(QStringLiteral("    --quiet"), QStringLiteral("no progress line"));
+    text += Entry(QStringLiteral("-h, --help"), QStringLiteral("print this help and exit"));
+    text += Entry(QStringLiteral("    --version"), QStringLiteral("print the version and exit"));
+    text += Entry(QStringLiteral("--"), QStringLiteral("end of options: every later argument is a file name"));
+    text += QStringLiteral(
+        "\n"
+        "INPUT is read as the window's Load reads it, by its extension: bmp, jpg, jpeg,\n"
+        "png or ico. An argument beginning with '-' is a file name unless it is one of\n"
+        "the options above. '-' as INPUT is standard input, whose kind (BMP, PNG, JPEG\n"
+        "or icon) is told from its first bytes; '-' as OUTPUT is standard output (BMP\n"
+        "unless --format says otherwise). A file is written through a temporary file in\n"
+        "its folder, so a failure leaves the old one as it was; a device or a FIFO is\n"
+        "written into.\n"
+        "A batch never writes over one of its INPUTs, nor over a result written earlier\n"
+        "in the same run: such an INPUT fails, and the others go on. On a terminal it\n"
+        "shows one progress line on standard error: files done, time elapsed and time\n"
+        "remaining.\n"
+        "\n"
+        "Exit status:\n"
+        "  0  every operation succeeded\n"
+        "  1  an operation failed; each failure is one line on standard error,\n"
+        "     'bmplab-cli: ', in a batch INPUT and ': ', then the text the window\n"
+        "     shows; the failed OUTPUT is left as it was\n"
+        "  2  usage error; nothing was read or written\n"
+        "\n"
+        "Examples:\n"
+        "  bmplab-cli gray photo.jpg gray.png\n"
+        "  bmplab-cli binarize --threshold 100 scan.bmp black-and-white.bmp\n"
+        "  bmplab-cli rotate --angle 30 scan.bmp - | bmplab-cli contrast - out.jpg --quality 90\n"
+        "  bmplab-cli negative -o out/ *.bmp *.jpg\n"
+        "  bmplab-cli gray -- -hat.bmp hat.bmp\n");
+    return text;
+}

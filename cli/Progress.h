@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
+// "3/10 done, 0:12 elapsed, 0:28 remaining": the remaining time is the
+// elapsed time per file done, times the files still to do; unknown ("?")
+// until a file is done.
+QString ProgressText(int done, int total, std::chrono::milliseconds elapsed);
+
+// What a batch says on standard error while it runs: one line per failure,
+// and, when standard error is a terminal, one progress line kept below them.
+// Safe to call from several threads.
+class BatchReport {
+public:
+    BatchReport(int total, bool showProgress);
+    // The progress line ends with a new line, so that the shell's prompt
+    // comes below it.
+    ~BatchReport();
+
+    // One file is done; failure is its error line, empty when it succeeded.
+    void Done(const QString& failure);
+
+private:
+    void DrawProgress();
+
+    std::mutex mutex_;
+    const int total_;
+    int done_ = 0;
+    const bool showProgress_;
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};

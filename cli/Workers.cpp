@@ -1,0 +1,41 @@
+#include "cli/Workers.h"
+
+#include <sched.h>
+
+#include <exception>
+#include <new>
+#include <vector>
+
+std::optional<std::thread> StartThread(std::function<void()> work)
+{
+    try {
+        return std::thread(std::move(work));
+    } catch (const std::exception&) {  // std::system_error, or no memory for the thread's state
+        return std::nullopt;
+    }
+}
+
+void RunOnThreads(int count, const std::function<void()>& work, const ThreadStarter& start)
+{
+    std::vector<std::thread> started;
+    try {
+        started.reserve(static_cast<std::size_t>(count > 1 ? count - 1 : 0));
+    } catch (const std::bad_alloc&) {
+        count = 1;
+    }
+    for (int i = 1; i < count; ++i)
+        if (std::optional<std::thread> thread = start(work))
+            started.push_back(std::move(*thread));
+    work();
+    for (std::thread& thread : started)
+        thread.join();
+}
+
+int UsableCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}

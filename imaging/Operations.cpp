@@ -1,0 +1,69 @@
+#include "imaging/Operations.h"
+
+#include "imaging/ContrastStretch.h"
+#include "imaging/PointOperations.h"
+#include "imaging/Rotation.h"
+#include "imaging/Filters3x3.h"
+
+#include <climits>
+
+namespace imaging {
+
+namespace {
+
+// An operation without a setting that rewrites its picture in place.
+template <void (*Step)(const PixelRows&)>
+void Plain(const PixelRows& rows, int)
+{
+    Step(rows);
+}
+
+const Operation AllOperations[] = {
+    {.Name = "gray", .Summary = "grayscale: every pixel becomes its gray level", .Rewrite = Plain<Grayscale>},
+    {.Name = "binarize",
+     .Summary = "white where the gray level is above the threshold, black elsewhere",
+     .Setting = OperationSetting{"threshold", 't', "the threshold", 0, 255, 125, false},
+     .Rewrite = Binarize},
+    {.Name = "brightness",
+     .Summary = "adds the offset to every byte, within 0..255",
+     .Setting = OperationSetting{"offset", 'd', "the offset", -255, 255, 100, false},
+     .Rewrite = Brightness},
+    {.Name = "negative", .Summary = "every byte becomes 255 minus itself", .Rewrite = Plain<Negative>},
+    {.Name = "lpf", .Summary = "3x3 mean (low-pass filter) of the blue byte", .Rewrite = Plain<MeanFilter>},
+    {.Name = "mpf", .Summary = "3x3 median of the blue byte", .Rewrite = Plain<MedianFilter>},
+    {.Name = "edge", .Summary = "edge detection on the blue byte", .Rewrite = Plain<EdgeFilter>},
+    {.Name = "dilate", .Summary = "dilation: sum of the eight neighbours' blue bytes, at most 255",
+     .Rewrite = Plain<DilationFilter>},
+    {.Name = "erode", .Summary = "erosion: bitwise AND of the 3x3 blue bytes", .Rewrite = Plain<ErosionFilter>},
+    {.Name = "rotate",
+     .Summary = "turns the picture about its corner, white around it",
+     .Setting = OperationSetting{"angle", 'a', "whole degrees, clockwise", INT_MIN, INT_MAX, 45, true},
+     .SizeOf = [](int angle, int width, int height) {
+         const Rotation rotation = PlanRotation(angle, width, height);
+         return PictureSize{rotation.Width, rotation.Height};
+     },
+     .Fill = [](int angle, const PixelRows& source, const PixelRows& destination) {
+         FillRotation(PlanRotation(angle, source.Width, source.Height), source, destination);
+     }},
+    {.Name = "contrast", .Summary = "contrast stretch of each channel about its mean",
+     .Rewrite = Plain<ColourContrast>},
+    {.Name = "gray-contrast", .Summary = "grayscale, then contrast stretch about the mean gray level",
+     .Rewrite = Plain<GrayContrast>},
+};
+
+}  // namespace
+
+std::span<const Operation> Operations()
+{
+    return AllOperations;
+}
+
+const Operation* FindOperation(std::string_view name)
+{
+    for (const Operation& operation : AllOperations)
+        if (name == operation.Name)
+            return &operation;
+    return nullptr;
+}
+
+}  // namespace imaging

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "imaging/PixelRows.h"
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace imaging {
+
+// The one setting an operation may take: a whole number in Min..Max.
+struct OperationSetting {
+    const char* LongName;  // the command line's option, without "--"
+    char ShortName;        // and its one-letter form
+    const char* Summary;
+    int Min, Max, Default;
+    // The window takes this value from a text box rather than a slider: the
+    // command line takes text too and reads it by the box's rules.
+    bool TypedAsText;
+};
+
+struct PictureSize {
+    int Width, Height;
+};
+
+// One operation of the window and the command line, declared once: what the
+// command line, the fuzz target and the benchmarks iterate. An operation
+// either rewrites its picture in place (Rewrite), or makes a picture of a new
+// size: SizeOf gives the size for a source of width x height, and Fill fills
+// a white destination of that size from the source.
+struct Operation {
+    const char* Name;
+    const char* Summary;
+    std::optional<OperationSetting> Setting = std::nullopt;
+    void (*Rewrite)(const PixelRows& rows, int value) = nullptr;
+    PictureSize (*SizeOf)(int value, int width, int height) = nullptr;
+    void (*Fill)(int value, const PixelRows& source, const PixelRows& destination) = nullptr;
+};
+
+// Every operation, in the order of the help text.
+std::span<const Operation> Operations();
+// The operation of that name, or nullptr.
+const Operation* FindOperation(std::string_view name);
+
+}  // namespace imaging
