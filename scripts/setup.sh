@@ -9,6 +9,7 @@ packages=(
   xvfb xauth
   fonts-arphic-uming fonts-liberation2
   clang libclang-rt-14-dev
+  parallel
 )
 
 missing=()

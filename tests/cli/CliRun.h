@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
@@ -92,4 +93,17 @@ inline QRgb PixelOf(const QString& fileName, int x, int y)
 inline QImage PixelsOf(const QByteArray& bytes)
 {
     return QImage::fromData(bytes).convertToFormat(QImage::Format_RGB888);
+}
+
+// A picture file of tests/fixtures/pictures.
+inline QString Fixture(const QString& name)
+{
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/pictures/") + name);
+}
+
+// Copies a fixture into folder under name; returns the copy's path.
+inline QString CopyFixture(const CliFolder& folder, const QString& fixture, const QString& name)
+{
+    QFile::copy(Fixture(fixture), folder.Path(name));
+    return folder.Path(name);
 }
