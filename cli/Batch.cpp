@@ -1,5 +1,6 @@
 #include "cli/Batch.h"
 
+#include "imaging/Threads.h"
 #include "platform/Exception.h"
 #include "platform/RunOperation.h"
 #include "cli/Progress.h"
@@ -109,14 +110,18 @@ int RunBatch(const Request& request, int value, const ThreadStarter& start)
         request.Format ? WritableKindNamed(*request.Format) : std::optional<WritableKind>();
     const std::vector<BatchFile> files = PlanBatch(request.Inputs, dir, format);
 
+    // N files at a time, each operation on its share of the threads: one
+    // thread each when N is the default, the process's thread count.
     const int count = static_cast<int>(files.size());
-    const int cores = UsableCores();
-    const int workers = std::min(request.Jobs.value_or(cores), count);
+    const int threads = imaging::ThreadCount();
+    const int workers = std::min(request.Jobs.value_or(threads), count);
+    const int threadsPerFile = std::max(1, threads / workers);
     std::atomic<int> next = 0;
     std::atomic<bool> failed = false;
     {
         BatchReport report(count, !request.Quiet && count > 1 && isatty(STDERR_FILENO));
         RunOnThreads(workers, [&] {
+            imaging::SetThreadLimitForThisThread(threadsPerFile);
             for (int i = next++; i < count; i = next++) {
                 const QString failure = Process(files[static_cast<std::size_t>(i)], request, value);
                 if (!failure.isEmpty())

@@ -50,7 +50,7 @@ QString SettingEntry(const imaging::OperationSetting& setting)
 
 }  // namespace
 
-QString HelpText(int cores)
+QString HelpText(int threads)
 {
     QString text = QStringLiteral(
         "Usage: bmplab-cli OPERATION [OPTION]... INPUT OUTPUT\n"
@@ -78,8 +78,8 @@ QString HelpText(int cores)
                                  "INPUT's kind cannot be written"));
     text += Entry(QStringLiteral("-j, --jobs N"),
                   QStringLiteral("a batch: N files at a time, each on its share of the cores; "
-                                 "default the number of cores (%1 here)")
-                      .arg(cores));
+                                 "default the number of cores, or BMPLAB_THREADS when set (%1 here)")
+                      .arg(threads));
     text += Entry(QStringLiteral("    --quiet"), QStringLiteral("no progress line"));
     text += Entry(QStringLiteral("-h, --help"), QStringLiteral("print this help and exit"));
     text += Entry(QStringLiteral("    --version"), QStringLiteral("print the version and exit"));

@@ -3,9 +3,9 @@
 #include <QString>
 
 // The text of --help: every operation with its option, range and default,
-// every general option, the exit status and examples. cores is the default
-// of --jobs on this machine.
-QString HelpText(int cores);
+// every general option, the exit status and examples. threads is the default
+// of --jobs here.
+QString HelpText(int threads);
 
 // The one line that follows a usage error.
 inline const char* const HelpHint = "Try 'bmplab-cli --help'.";

@@ -1,7 +1,5 @@
 #include "cli/Workers.h"
 
-#include <sched.h>
-
 #include <exception>
 #include <new>
 #include <vector>
@@ -29,13 +27,4 @@ void RunOnThreads(int count, const std::function<void()>& work, const ThreadStar
     work();
     for (std::thread& thread : started)
         thread.join();
-}
-
-int UsableCores()
-{
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? static_cast<int>(cores) : 1;
 }

@@ -12,6 +12,3 @@ std::optional<std::thread> StartThread(std::function<void()> work);
 // and returns when every one has returned. A thread that cannot be started
 // means fewer threads (at the least the calling one), never an error.
 void RunOnThreads(int count, const std::function<void()>& work, const ThreadStarter& start = StartThread);
-
-// The number of cores this process may run on (its CPU affinity).
-int UsableCores();

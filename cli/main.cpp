@@ -3,7 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/HelpText.h"
 #include "cli/PictureFiles.h"
-#include "cli/Workers.h"
+#include "imaging/Threads.h"
 #include "platform/Exception.h"
 #include "platform/RunOperation.h"
 #include "platform/StrToInt.h"
@@ -69,7 +69,7 @@ int main(int argc, char* argv[])
     }
     const Request& request = std::get<Request>(read);
     if (request.What == Request::Action::Help) {
-        std::fputs(HelpText(UsableCores()).toUtf8().constData(), stdout);
+        std::fputs(HelpText(imaging::ThreadCount()).toUtf8().constData(), stdout);
         return Flushed(stdout) ? 0 : Failed;
     }
     if (request.What == Request::Action::Version) {

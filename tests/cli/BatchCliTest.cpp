@@ -2,6 +2,8 @@
 // never writing over an INPUT or an earlier result.
 #include "CliRun.h"
 
+#include "cli/Batch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -170,6 +172,22 @@ TEST(CliBatch, ShowsOneProgressLineOnATerminalOnly)
         EXPECT_EQ(silent.ExitCode, 0);
         EXPECT_TRUE(silent.Out.isEmpty()) << silent.Out.toStdString();
     }
+}
+
+TEST(CliBatch, ThreadsThatCannotStartMeanFewerWorkers)
+{
+    CliFolder folder;
+    const QStringList inputs = ThreePictures(folder);
+    Request request;
+    request.Operation = imaging::FindOperation("negative");
+    request.OutputDir = folder.Path("out");
+    request.Jobs = 3;
+    for (const QString& input : inputs)
+        request.Inputs << folder.Path(input);
+    const auto noThread = [](std::function<void()>) { return std::optional<std::thread>(); };
+    EXPECT_EQ(RunBatch(request, 0, noThread), 0);
+    for (const QString& input : inputs)
+        EXPECT_EQ(folder.Read("out/" + input), SingleResult(folder, {"negative"}, input)) << input.toStdString();
 }
 
 // Beyond one machine a job runner spreads the files: GNU parallel on this
