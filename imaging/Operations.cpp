@@ -1,9 +1,9 @@
 #include "imaging/Operations.h"
 
 #include "imaging/ContrastStretch.h"
+#include "imaging/Filters3x3.h"
 #include "imaging/PointOperations.h"
 #include "imaging/Rotation.h"
-#include "imaging/Filters3x3.h"
 
 #include <climits>
 
