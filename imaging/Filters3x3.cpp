@@ -9,7 +9,7 @@
 #include "imaging/Filters3x3.h"
 
 #include "imaging/Bands.h"
-#include "imaging/Vectorised.h"
+#include "imaging/Simd.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,23 +25,6 @@ namespace {
 // -1 to width, outside the picture 0.
 using RowKernel = void (*)(const std::uint8_t* n, const std::uint8_t* c, const std::uint8_t* s,
                            std::uint8_t* values, int width);
-
-// Copies the blue byte of each pixel into blue.
-BMPLAB_VECTORISED void TakeBlue(const std::uint8_t* pixels, std::uint8_t* blue, int width)
-{
-    for (int x = 0; x < width; ++x)
-        blue[x] = pixels[3 * x];
-}
-
-// Writes each pixel's value into its blue, green and red bytes.
-BMPLAB_VECTORISED void WriteGray(std::uint8_t* pixels, const std::uint8_t* values, int width)
-{
-    for (int x = 0; x < width; ++x) {
-        pixels[3 * x] = values[x];
-        pixels[3 * x + 1] = values[x];
-        pixels[3 * x + 2] = values[x];
-    }
-}
 
 // Byte rows of blue bytes, each from column -1 to width with 0 at both ends.
 class ByteRows {

@@ -1,11 +1,11 @@
 #include "imaging/PointOperations.h"
 
 #include "imaging/Bands.h"
-#include "imaging/ChannelPlanes.h"
 #include "imaging/Luma.h"
-#include "imaging/Vectorised.h"
+#include "imaging/Simd.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 // The size is read into locals before each loop: a byte written through a
@@ -15,16 +15,17 @@ namespace imaging {
 
 namespace {
 
-// Every pixel becomes level(its Luma) in all three bytes. Whole runs of a
-// row go through channel planes, where the gray levels vectorise; the few
-// pixels left at the end of the row are done one by one. The template is
-// built per processor itself: left to inlining, it could end up built once,
-// for the baseline only.
+// Every pixel becomes level(its Luma) in all three bytes; returns the sum of
+// the values written. Whole runs of a row go through channel planes, where
+// the gray levels vectorise; the few pixels left at the end of the row are
+// done one by one. The template is built per processor itself: left to
+// inlining, it could end up built once, for the baseline only.
 template <typename Level>
-BMPLAB_VECTORISED void ReplaceByGray(const PixelRows& rows, Level level)
+BMPLAB_VECTORISED std::uint64_t ReplaceByGray(const PixelRows& rows, Level level)
 {
     constexpr int Run = ChannelPlanes::Pixels;
     const int width = rows.Width, height = rows.Height;
+    std::uint64_t sum = 0;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* const row = rows.ScanLine(y);
         std::uint8_t* const end = row + 3 * width;
@@ -33,13 +34,20 @@ BMPLAB_VECTORISED void ReplaceByGray(const PixelRows& rows, Level level)
             ChannelPlanes run;
             SplitChannels(p, run);
             std::uint8_t gray[Run];
-            for (int i = 0; i < Run; ++i)
+            std::uint32_t runSum = 0;
+            for (int i = 0; i < Run; ++i) {
                 gray[i] = level(Luma(run.Blue[i], run.Green[i], run.Red[i]));
+                runSum += gray[i];
+            }
+            sum += runSum;
             SpreadGray(gray, p);
         }
-        for (; p != end; p += 3)
+        for (; p != end; p += 3) {
             p[0] = p[1] = p[2] = level(Luma(p[0], p[1], p[2]));
+            sum += p[0];
+        }
     }
+    return sum;
 }
 
 // Adds offset to every byte of the rows, clamped to 0..255.
@@ -76,11 +84,18 @@ BMPLAB_VECTORISED void Negate(const PixelRows& rows)
 
 }  // namespace
 
+std::uint64_t GrayscaleSum(const PixelRows& rows)
+{
+    std::atomic<std::uint64_t> sum = 0;
+    ForEachBand(rows, [&sum](const PixelRows& band) {
+        sum += ReplaceByGray(band, [](int luma) { return static_cast<std::uint8_t>(luma); });
+    });
+    return sum;
+}
+
 void Grayscale(const PixelRows& rows)
 {
-    ForEachBand(rows, [](const PixelRows& band) {
-        ReplaceByGray(band, [](int luma) { return static_cast<std::uint8_t>(luma); });
-    });
+    GrayscaleSum(rows);
 }
 
 void Binarize(const PixelRows& rows, int threshold)

@@ -2,10 +2,14 @@
 
 #include "imaging/PixelRows.h"
 
+#include <cstdint>
+
 namespace imaging {
 
 // Each pixel becomes its gray level (Luma) in all three bytes.
 void Grayscale(const PixelRows& rows);
+// Grayscale, returning the sum of the gray levels written.
+std::uint64_t GrayscaleSum(const PixelRows& rows);
 
 // Each pixel becomes white when its Luma is strictly greater than threshold,
 // black otherwise.

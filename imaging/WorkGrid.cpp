@@ -1,7 +1,5 @@
 #include "imaging/WorkGrid.h"
 
-#include "imaging/Vectorised.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -38,7 +36,7 @@ void WorkGrid::Resize(int width, int height)
     cells_.assign(4 * (static_cast<std::size_t>(width) + 2), 0);
 }
 
-BMPLAB_VECTORISED void WorkGrid::FillRow(int y, const std::uint8_t* pixels)
+void WorkGrid::FillRow(int y, const std::uint8_t* pixels)
 {
     const int width = width_;
     std::int32_t* cells = cells_.data() + Offset(y);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test suite through CTest:
 # once as a release build and once built with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer. Then the imaging suite once more, built with the
+# plain loops alone (no processor-specific code).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -18,3 +19,7 @@ run_suite() {
 
 run_suite build -DCMAKE_BUILD_TYPE=Release
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBMPLAB_SANITIZE=ON -DBMPLAB_BENCH=OFF
+
+cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DBMPLAB_PLAIN_KERNELS=ON -DBMPLAB_BENCH=OFF >/dev/null
+cmake --build build-plain -j"$jobs" --target imaging_tests
+BMPLAB_THREADS=8 build-plain/tests/imaging/imaging_tests --gtest_brief=1
