@@ -1,13 +1,12 @@
 // Each 3x3 filter on a 4000 x 3000 picture, working copy included. Where
-// OpenCV is present, each is timed next to a comparable OpenCV pipeline on
-// one thread (blue channel out, one filter, merged back into three channels
-// of a result picture), and the ratios are printed at the end: below 1 means
-// the filter is the faster.
+// OpenCV is present, each is timed next to a comparable OpenCV pipeline (blue
+// channel out, one filter, merged back into three channels of a result
+// picture), on the run's threads (BenchThreads.h), and the ratios are printed
+// at the end: below 1 means the filter is the faster.
 #include "BenchPicture.h"
+#include "BenchThreads.h"
 
 #include "imaging/Filters3x3.h"
-
-#include <benchmark/benchmark.h>
 
 #ifdef BMPLAB_WITH_OPENCV
 #include <opencv2/core.hpp>
@@ -42,7 +41,6 @@ using OpenCvStep = void (*)(const cv::Mat& blue, cv::Mat& filtered);
 
 void RunOpenCv(benchmark::State& state, OpenCvStep step)
 {
-    cv::setNumThreads(1);
     BenchPicture& picture = Picture();
     const cv::Mat source(BenchPicture::Height, BenchPicture::Width, CV_8UC3, picture.Source.data(),
                          BenchPicture::Stride);
@@ -118,8 +116,8 @@ void Register(const std::string& name, void (*run)(benchmark::State&, What), Wha
         ->ReportAggregatesOnly(true);
 }
 
-// Prints as usual, without colours, and keeps each benchmark's least CPU
-// time per iteration.
+// Prints as usual, without colours, and keeps each benchmark's least time
+// per iteration by the clock of the run.
 class TimeKeeper : public benchmark::ConsoleReporter {
 public:
     TimeKeeper() : ConsoleReporter(OO_Tabular) {}
@@ -131,7 +129,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "least")
-                Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                Times[run.run_name.function_name] =
+                    OnOneThread() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
     }
 };
 
@@ -139,6 +138,8 @@ public:
 
 int main(int argc, char** argv)
 {
+    PrintBenchThreads();
+    SetOpenCvThreads();
     for (const Filter& f : kFilters)
         Register(std::string("Filter/") + f.name, RunFilter, f.filter);
 #ifdef BMPLAB_WITH_OPENCV

@@ -2,24 +2,22 @@
 
 // Times an operation on the working copy of the benchmark picture next to the
 // copy alone. The counter per_memcpy is the time of copy and operation over
-// the time of the copy, both taken in the same iterations as the process's
-// processor time (the benchmark runs on one thread), so that other work on a
-// busy machine lands on neither.
+// the time of the copy, both taken in the same iterations by the clock of the
+// run (BenchThreads.h), so that other work on a busy machine lands on both
+// alike.
 #include "BenchPicture.h"
+#include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#ifdef BMPLAB_WITH_OPENCV
+#include <opencv2/core.hpp>
+#endif
 
 inline BenchPicture& TheBenchPicture()
 {
     static BenchPicture picture;
     return picture;
-}
-
-inline double ProcessorSeconds()
-{
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 inline void Memcpy(benchmark::State& state)
@@ -35,13 +33,21 @@ void RunOnWorkingCopy(benchmark::State& state, Operation operation)
 {
     double copying = 0, running = 0;
     for (auto _ : state) {
-        const double start = ProcessorSeconds();
+        const double start = BenchSeconds();
         const imaging::PixelRows rows = TheBenchPicture().CopyToWork();
-        const double copied = ProcessorSeconds();
+        const double copied = BenchSeconds();
         operation(rows);
         benchmark::DoNotOptimize(TheBenchPicture().Work.data());
         copying += copied - start;
-        running += ProcessorSeconds() - start;
+        running += BenchSeconds() - start;
     }
     state.counters["per_memcpy"] = running / copying;
 }
+
+#ifdef BMPLAB_WITH_OPENCV
+// The rows as an OpenCV matrix over the same bytes.
+inline cv::Mat AsMat(const imaging::PixelRows& rows)
+{
+    return cv::Mat(rows.Height, rows.Width, CV_8UC3, rows.Row0, static_cast<std::size_t>(rows.Stride));
+}
+#endif

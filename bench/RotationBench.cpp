@@ -1,8 +1,9 @@
 // A 4000 x 3000 picture turned by 45 degrees: white destination and fill,
 // after checking every pixel of the fill against a plain extended-precision
 // evaluation; next to OpenCV's nearest-neighbour warpAffine to the same size,
-// single-threaded, when OpenCV is present.
+// on the run's threads (BenchThreads.h), when OpenCV is present.
 #include "BenchPicture.h"
+#include "BenchThreads.h"
 
 #include "imaging/Rotation.h"
 
@@ -92,7 +93,6 @@ BENCHMARK(Rotate)->Unit(benchmark::kMillisecond);
 #ifdef BMPLAB_WITH_OPENCV
 void OpenCvWarpAffineNearest(benchmark::State& state)
 {
-    cv::setNumThreads(1);
     const imaging::Rotation r = imaging::PlanRotation(Angle, BenchPicture::Width, BenchPicture::Height);
     const cv::Mat source(BenchPicture::Height, BenchPicture::Width, CV_8UC3, Picture().Source.data(),
                          BenchPicture::Stride);
@@ -111,4 +111,7 @@ BENCHMARK(OpenCvWarpAffineNearest)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarks(argc, argv);
+}

@@ -2,6 +2,7 @@
 // Image1: the handler's working copy, operation and hand-over to Image2, then
 // the same step with Image2 painted, as the screen would show it.
 #include "BenchPicture.h"
+#include "BenchThreads.h"
 
 #include "app/TForm1.h"
 #include "platform/TApplication.h"
@@ -44,6 +45,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
+    PrintBenchThreads();
     benchmark::Initialize(&argc, argv);
     TForm1 window;
     LoadBenchPicture(window);

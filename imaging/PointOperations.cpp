@@ -16,11 +16,11 @@ namespace imaging {
 namespace {
 
 // Every pixel becomes level(its Luma) in all three bytes; returns the sum of
-// the values written. Whole runs of a row go through channel planes, where
+// the values written when Summed (0 otherwise). Whole runs of a row go through channel planes, where
 // the gray levels vectorise; the few pixels left at the end of the row are
 // done one by one. The template is built per processor itself: left to
 // inlining, it could end up built once, for the baseline only.
-template <typename Level>
+template <bool Summed, typename Level>
 BMPLAB_VECTORISED std::uint64_t ReplaceByGray(const PixelRows& rows, Level level)
 {
     constexpr int Run = ChannelPlanes::Pixels;
@@ -34,21 +34,28 @@ BMPLAB_VECTORISED std::uint64_t ReplaceByGray(const PixelRows& rows, Level level
             ChannelPlanes run;
             SplitChannels(p, run);
             std::uint8_t gray[Run];
-            std::uint32_t runSum = 0;
-            for (int i = 0; i < Run; ++i) {
+            for (int i = 0; i < Run; ++i)
                 gray[i] = level(Luma(run.Blue[i], run.Green[i], run.Red[i]));
-                runSum += gray[i];
+            if constexpr (Summed) {
+                std::uint32_t runSum = 0;
+                for (int i = 0; i < Run; ++i)
+                    runSum += gray[i];
+                sum += runSum;
             }
-            sum += runSum;
             SpreadGray(gray, p);
         }
         for (; p != end; p += 3) {
             p[0] = p[1] = p[2] = level(Luma(p[0], p[1], p[2]));
-            sum += p[0];
+            if constexpr (Summed)
+                sum += p[0];
         }
     }
     return sum;
 }
+
+// The level of grayscale: Luma itself. A lambda, so that the per-processor
+// loop builds it in.
+constexpr auto GrayLevel = [](int luma) { return static_cast<std::uint8_t>(luma); };
 
 // Adds offset to every byte of the rows, clamped to 0..255.
 BMPLAB_VECTORISED void Brighten(const PixelRows& rows, int offset)
@@ -84,18 +91,16 @@ BMPLAB_VECTORISED void Negate(const PixelRows& rows)
 
 }  // namespace
 
+void Grayscale(const PixelRows& rows)
+{
+    ForEachBand(rows, [](const PixelRows& band) { ReplaceByGray<false>(band, GrayLevel); });
+}
+
 std::uint64_t GrayscaleSum(const PixelRows& rows)
 {
     std::atomic<std::uint64_t> sum = 0;
-    ForEachBand(rows, [&sum](const PixelRows& band) {
-        sum += ReplaceByGray(band, [](int luma) { return static_cast<std::uint8_t>(luma); });
-    });
+    ForEachBand(rows, [&sum](const PixelRows& band) { sum += ReplaceByGray<true>(band, GrayLevel); });
     return sum;
-}
-
-void Grayscale(const PixelRows& rows)
-{
-    GrayscaleSum(rows);
 }
 
 void Binarize(const PixelRows& rows, int threshold)
@@ -104,7 +109,7 @@ void Binarize(const PixelRows& rows, int threshold)
     // comparison as narrow as the gray levels.
     const auto t = static_cast<std::int16_t>(std::clamp(threshold, -1, 255));
     ForEachBand(rows, [t](const PixelRows& band) {
-        ReplaceByGray(band, [t](int luma) { return static_cast<std::uint8_t>(luma > t ? 255 : 0); });
+        ReplaceByGray<false>(band, [t](int luma) { return static_cast<std::uint8_t>(luma > t ? 255 : 0); });
     });
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds a release tree in build-bench and runs every benchmark program in it.
-# OpenCV is installed first when missing, so that each program can time its
-# operations next to OpenCV's; only the benchmarks use it.
+# Builds a release tree in build-bench and runs every benchmark program in it,
+# twice: on one thread (BMPLAB_THREADS=1), then on every core the process may
+# use. OpenCV is installed first when missing, so that each program can time
+# its operations next to OpenCV's; only the benchmarks use it.
 # Arguments are passed to every program (for example --benchmark_filter=Mean).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +20,16 @@ build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBMPLAB_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
-for program in "$build"/bench/*_bench; do
-  echo "== $(basename "$program")"
-  "$program" "$@"
+for threads in 1 all; do
+  if [ "$threads" = 1 ]; then
+    echo "#### One thread"
+    export BMPLAB_THREADS=1
+  else
+    echo "#### Every core"
+    unset BMPLAB_THREADS
+  fi
+  for program in "$build"/bench/*_bench; do
+    echo "== $(basename "$program")"
+    "$program" "$@"
+  done
 done
