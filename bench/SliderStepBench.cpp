@@ -5,6 +5,7 @@
 #include "BenchThreads.h"
 
 #include "app/TForm1.h"
+#include "platform/ProcessSettings.h"
 #include "platform/TApplication.h"
 
 #include <benchmark/benchmark.h>
@@ -44,6 +45,7 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    ApplyProcessSettings();
     TApplication application(argc, argv);
     PrintBenchThreads();
     benchmark::Initialize(&argc, argv);

@@ -2,17 +2,58 @@
 
 #include "platform/Exception.h"
 #include "platform/PictureFile.h"
-#include "platform/TPicture.h"
 
 #include <QFileInfo>
 
-// Stand-in until the picture writer lands in platform/: BMP only.
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+const QString StandardStream = QStringLiteral("-");
+
+// The registered kind of a writable kind's name.
+const PictureKind& KindOf(const WritableKind& kind)
+{
+    return *PictureKindNamed(kind.Name);
+}
+
+// Every byte of standard input; raises "Cannot open file -" when reading
+// fails, and "Out of system resources" past what any picture file holds.
+QByteArray StandardInput()
+{
+    constexpr qint64 MaxBytes = MaxPicturePixels * 8;
+    QByteArray bytes;
+    qint64 done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > MaxBytes)
+                throw OutOfResources();
+            bytes.resize(std::max<qint64>(2 * done, 1 << 16));
+        }
+        const ssize_t got = read(STDIN_FILENO, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw CannotOpenFile(StandardStream);
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+}  // namespace
+
+// --format takes the names bmp, png and jpg.
 std::optional<WritableKind> WritableKindNamed(const QString& name)
 {
-    for (const char* known : {"bmp", "png", "jpg"})
-        if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
-            return WritableKind{QLatin1String(known), QLatin1String(known)};
-    return std::nullopt;
+    const PictureKind* kind = PictureKindNamed(name);
+    if (!kind || !kind->Writable || name.compare(QLatin1String(kind->Extension), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return WritableKind{QLatin1String(kind->Extension), QLatin1String(kind->Extension)};
 }
 
 std::optional<WritableKind> WritableKindOfName(const QString& fileName)
@@ -20,19 +61,23 @@ std::optional<WritableKind> WritableKindOfName(const QString& fileName)
     const QString extension = QFileInfo(fileName).suffix();
     if (extension.isEmpty())
         return WritableKindNamed(QStringLiteral("bmp"));
-    if (extension.compare(QLatin1String("jpeg"), Qt::CaseInsensitive) == 0)
-        return WritableKindNamed(QStringLiteral("jpg"));
-    return WritableKindNamed(extension);
+    const PictureKind* kind = PictureKindNamed(extension);
+    if (!kind || !kind->Writable)
+        return std::nullopt;
+    return WritableKindNamed(QLatin1String(kind->Extension));
 }
 
 TBitmap ReadInput(const QString& input)
 {
-    TPicture picture;
-    picture.LoadFromFile(input);
-    return picture.Bitmap();
+    if (input == StandardStream)
+        return TBitmap(DecodePictureOfContent(StandardInput()));
+    return TBitmap(ReadPictureFile(input, PictureKindOf(input)));
 }
 
-void WriteOutput(const TBitmap& picture, const WritableKind&, int, const QString& output)
+void WriteOutput(const TBitmap& picture, const WritableKind& kind, int quality, const QString& output)
 {
-    WriteBitmapFile(picture.Image(), output);
+    if (output == StandardStream)
+        WritePicture(picture.SourceRows(), KindOf(kind), STDOUT_FILENO, output, quality);
+    else
+        WritePictureFile(picture.SourceRows(), KindOf(kind), output, quality);
 }

@@ -1,5 +1,7 @@
 #include "cli/Progress.h"
 
+#include "platform/StandardError.h"
+
 namespace {
 
 // m:ss, or h:mm:ss from an hour on.
@@ -49,7 +51,7 @@ void BatchReport::Done(const QString& failure)
     if (!failure.isEmpty()) {
         if (showProgress_)
             std::fputs(EraseLine, stderr);
-        std::fprintf(stderr, "%s\n", failure.toUtf8().constData());
+        PrintToStandardError(failure);
     }
     DrawProgress();
 }

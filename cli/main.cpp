@@ -5,7 +5,9 @@
 #include "cli/PictureFiles.h"
 #include "imaging/Threads.h"
 #include "platform/Exception.h"
+#include "platform/ProcessSettings.h"
 #include "platform/RunOperation.h"
+#include "platform/StandardError.h"
 #include "platform/StrToInt.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,7 @@ constexpr int UsageError = 2;
 
 void PrintError(const QString& text)
 {
-    std::fprintf(stderr, "bmplab-cli: %s\n", text.toUtf8().constData());
+    PrintToStandardError(QStringLiteral("bmplab-cli: ") + text);
 }
 
 // True when everything written to stream has reached it.
@@ -54,6 +56,7 @@ int RunOne(const Request& request, int value)
 
 int main(int argc, char* argv[])
 {
+    ApplyProcessSettings();
     QCoreApplication application(argc, argv);
     // A reader that goes away early makes writing to standard output fail
     // with an error that is reported, rather than end the program unheard.

@@ -1,9 +1,9 @@
 // libFuzzer entry: every input goes through the program's own loading path
 // and, when it gives a picture, through every operation.
 #include "fuzz/PictureFuzz.h"
+#include "platform/ProcessSettings.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 
 #include <cstdlib>
 
@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static char name[] = "picture_fuzzer";
     static char* argv[] = {name, nullptr};
     static QGuiApplication application(argc, argv);
-    // The decoders' complaints about broken input would drown the fuzzer's own output.
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+    ApplyProcessSettings();
     return 0;
 }
 

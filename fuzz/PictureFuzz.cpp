@@ -36,7 +36,7 @@ bool LoadAndProcess(std::span<const std::uint8_t> input)
     const QByteArray bytes(reinterpret_cast<const char*>(input.data()) + 1, static_cast<qsizetype>(input.size() - 1));
     TBitmap picture;
     try {
-        picture = DecodePicture(bytes, kind.QtFormat, QString::fromLatin1(kind.Name));
+        picture = TBitmap(DecodePicture(bytes, kind));
     } catch (const Exception&) {
         return false;
     }

@@ -17,6 +17,11 @@ Exception UnknownPictureExtension(const QString& extension)
     return Exception(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
 }
 
+Exception UnknownPictureKind()
+{
+    return Exception(QStringLiteral("Unknown picture kind"));
+}
+
 // kindName is "Bitmap" for bitmaps, which gives the platform's own text.
 Exception InvalidPicture(const QString& kindName)
 {

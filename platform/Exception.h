@@ -23,6 +23,7 @@ private:
 Exception CannotOpenFile(const QString& fileName);
 Exception CannotCreateFile(const QString& fileName);
 Exception UnknownPictureExtension(const QString& extension);
+Exception UnknownPictureKind();
 Exception InvalidPicture(const QString& kindName);
 Exception OutOfResources();
 Exception InvalidInteger(const QString& text);

@@ -1,25 +1,82 @@
 #pragma once
 
-#include "platform/TBitmap.h"
+// Picture files: the registry of picture kinds, reading and decoding into
+// 24-bit pixels, and the one writer that the window and the command line
+// share.
+
+#include "imaging/PixelRows.h"
+#include "platform/PixelBuffer.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
-// The largest picture that is decoded, in pixels (for example 16384 x 8192);
-// a larger one raises "Out of system resources" before its pixels are read.
-inline constexpr long long MaxPicturePixels = 1LL << 27;
+// A kind of picture file.
+struct PictureKind {
+    const char* QtFormat;  // the Qt image format that reads (and writes) it
+    const char* Name;      // as in "<Name> image is not valid"
+    const char* Extension; // the extension a written file of this kind takes
+    bool Writable;         // whether pictures are written as this kind
+};
 
-// Reads a picture file of the given Qt format ("bmp", "jpeg", "png", "ico")
-// into a 24-bit bitmap. Raises "Cannot open file %s" when the name is no
-// readable file, and otherwise what DecodePicture raises.
-TBitmap ReadPictureFile(const QString& fileName, const char* format, const QString& kindName);
+// The kinds themselves.
+const PictureKind& BitmapKind();
+const PictureKind& JpegKind();
+const PictureKind& PngKind();
+const PictureKind& IconKind();
 
-// Decodes the bytes of a picture file. Raises "<kindName> image is not valid"
-// when they are no complete picture of that format, and "Out of system
-// resources" when the picture is too large to hold. Palette indexes past the
-// palette give black; pixels that a compressed bitmap leaves out take
-// palette index 0, and so do the pixels of a run whose data is cut short.
-TBitmap DecodePicture(const QByteArray& bytes, const char* format, const QString& kindName);
+// The kind that reads a file, by the text after the last dot of its name,
+// compared without regard to case (bmp, jpg, jpeg, png, ico); raises
+// "Unknown picture file extension (.%s)".
+const PictureKind& PictureKindOf(const QString& fileName);
 
-// Writes a 24-bit BMP file atomically; raises "Cannot create file %s".
-void WriteBitmapFile(const QImage& image, const QString& fileName);
+// The kind a name stands for (bmp, jpg, jpeg, png, ico, without regard to
+// case), as an option or an extension names it; nullptr for any other name.
+// Whether it can be written is the kind's Writable.
+const PictureKind* PictureKindNamed(const QString& name);
+
+// The kind Save writes under a file name: JPEG for .jpg and .jpeg, PNG for
+// .png, a bitmap for any other name.
+const PictureKind& WrittenKindOf(const QString& fileName);
+
+// The kind the first bytes of a file claim (bitmap, PNG, JPEG, icon), or
+// nullptr when they claim none.
+const PictureKind* PictureKindOfContent(const QByteArray& bytes);
+
+// Reads a picture file of the given kind into 24-bit pixels. Raises "Cannot
+// open file %s" when the name is no readable regular file, and otherwise
+// what DecodePicture raises.
+PixelBuffer ReadPictureFile(const QString& fileName, const PictureKind& kind);
+
+// Decodes the bytes of a picture file of the given kind. Raises "<Name>
+// image is not valid" when they are no complete picture of that kind, and
+// "Out of system resources" when the picture is beyond MaxPicturePixels or
+// its memory cannot be had. Palette indexes past the palette give black;
+// pixels that a compressed bitmap leaves out take palette index 0, and so do
+// the pixels of a run whose data is cut short.
+PixelBuffer DecodePicture(const QByteArray& bytes, const PictureKind& kind);
+
+// Decodes bytes of the kind their first bytes claim, as DecodePicture does;
+// raises "Unknown picture kind" when they claim none (standard input).
+PixelBuffer DecodePictureOfContent(const QByteArray& bytes);
+
+// Any Qt image as 24-bit pixels, converted on the calling thread.
+PixelBuffer PixelsOfImage(const QImage& image);
+
+inline constexpr int DefaultJpegQuality = 92;
+
+// Writes rows as a picture file of a writable kind (a bitmap is 24-bit; a
+// JPEG takes quality 1..100). A regular file, or a name that is none yet, is
+// written atomically: a temporary file in the same folder, every write
+// checked, the data synced, then put in the file's place, so that a failure
+// at any step leaves an existing file as it was and nothing else behind. A
+// device or a FIFO is written into and never replaced. Raises "Cannot create
+// file %s" with fileName on any failure.
+void WritePictureFile(const imaging::PixelRows& rows, const PictureKind& kind, const QString& fileName,
+                      int quality = DefaultJpegQuality);
+
+// Writes rows as a picture file of a writable kind to an open file
+// descriptor (standard output, say); raises "Cannot create file %s" with
+// name when a write fails.
+void WritePicture(const imaging::PixelRows& rows, const PictureKind& kind, int fd, const QString& name,
+                  int quality = DefaultJpegQuality);

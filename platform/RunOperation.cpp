@@ -9,6 +9,6 @@ TBitmap RunOperation(const imaging::Operation& operation, int value, TBitmap pic
     const imaging::PictureSize size = operation.SizeOf(value, picture.Width(), picture.Height());
     TBitmap result;
     result.SetSize(size.Width, size.Height);
-    operation.Fill(value, picture.Rows(), result.Rows());
+    operation.Fill(value, picture.SourceRows(), result.Rows());
     return result;
 }

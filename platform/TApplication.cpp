@@ -5,8 +5,6 @@
 
 #include <QFileInfo>
 
-#include <malloc.h>
-
 TApplication* Application = nullptr;
 
 QString ApplicationTitle(const QString& executablePath)
@@ -22,26 +20,10 @@ QString ExceptionReportText(const QString& message)
     return message;
 }
 
-namespace {
-
-// Every operation allocates a working picture and releases the one the result
-// pane held; on a large picture these are tens of megabytes at each slider
-// step. Left to itself the allocator maps such blocks afresh each time and
-// the system hands them out page by page, which costs as much as the
-// operation. Kept in the heap, the released memory serves the next step.
-void KeepReleasedPictureMemory()
-{
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-}
-
-}  // namespace
-
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), title_(ApplicationTitle(QApplication::applicationFilePath()))
 {
     Application = this;
-    KeepReleasedPictureMemory();
 }
 
 TApplication::~TApplication()

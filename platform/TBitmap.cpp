@@ -1,45 +1,75 @@
 #include "platform/TBitmap.h"
 
-#include "platform/Exception.h"
 #include "platform/PictureFile.h"
+
+#include <cstring>
+
+TBitmap::TBitmap(PixelBuffer pixels) : pixels_(std::make_shared<PixelBuffer>(std::move(pixels))) {}
 
 TBitmap TBitmap::FromImage(const QImage& image)
 {
     if (image.isNull())
         return {};
-    QImage converted = image.convertToFormat(QImage::Format_BGR888);
-    if (converted.isNull())
-        throw OutOfResources();
-    return TBitmap(std::move(converted));
+    return TBitmap(PixelsOfImage(image));
 }
 
 void TBitmap::SetSize(int width, int height)
 {
     if (width <= 0 || height <= 0) {
-        image_ = QImage();
+        pixels_.reset();
         return;
     }
-    QImage image(width, height, QImage::Format_BGR888);
-    if (image.isNull())
-        throw OutOfResources();
-    image.fill(Qt::white);
-    image_ = std::move(image);
+    PixelBuffer pixels(width, height);
+    std::memset(pixels.Data(), 0xFF, pixels.Bytes());
+    pixels.ClearPadding();
+    pixels_ = std::make_shared<PixelBuffer>(std::move(pixels));
 }
 
 imaging::PixelRows TBitmap::Rows()
 {
     if (Empty())
         return {};
-    std::uint8_t* row0 = image_.bits();
-    return {row0, image_.bytesPerLine(), image_.width(), image_.height()};
+    if (pixels_.use_count() > 1) {
+        PixelBuffer own(pixels_->Width(), pixels_->Height());
+        std::memcpy(own.Data(), pixels_->Data(), own.Bytes());
+        pixels_ = std::make_shared<PixelBuffer>(std::move(own));
+    }
+    return pixels_->Rows();
+}
+
+imaging::PixelRows TBitmap::SourceRows() const
+{
+    if (Empty())
+        return {};
+    return pixels_->Rows();
 }
 
 void TBitmap::LoadFromFile(const QString& fileName)
 {
-    *this = ReadPictureFile(fileName, "bmp", QStringLiteral("Bitmap"));
+    *this = TBitmap(ReadPictureFile(fileName, BitmapKind()));
 }
 
 void TBitmap::SaveToFile(const QString& fileName) const
 {
-    WriteBitmapFile(image_, fileName);
+    WritePictureFile(SourceRows(), BitmapKind(), fileName);
+}
+
+namespace {
+
+void ReleaseShared(void* pixels)
+{
+    delete static_cast<std::shared_ptr<PixelBuffer>*>(pixels);
+}
+
+}  // namespace
+
+QImage TBitmap::Image() const
+{
+    if (Empty())
+        return {};
+    // The image holds a reference to the pixels, which it drops when its
+    // last copy is gone; its data is read-only, so Qt copies before writing.
+    return QImage(static_cast<const uchar*>(pixels_->Data()), pixels_->Width(), pixels_->Height(),
+                  pixels_->Stride(), QImage::Format_BGR888, ReleaseShared,
+                  new std::shared_ptr<PixelBuffer>(pixels_));
 }

@@ -1,34 +1,45 @@
 #pragma once
 
 #include "imaging/PixelRows.h"
+#include "platform/PixelBuffer.h"
 
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 // A picture of 24 bits per pixel (blue, green, red; rows 4-byte aligned),
-// or empty. Copies share their pixels until one of them is written.
+// or empty. Its pixel memory is its own, had and checked by PixelBuffer.
+// Copies share their pixels until one of them is written; the copy that
+// writing then needs is checked like any other allocation.
 class TBitmap {
 public:
     TBitmap() = default;
+    explicit TBitmap(PixelBuffer pixels);
     // Takes any decoded image and holds it as 24 bits per pixel.
     static TBitmap FromImage(const QImage& image);
 
-    bool Empty() const { return image_.isNull(); }
-    int Width() const { return image_.width(); }
-    int Height() const { return image_.height(); }
+    bool Empty() const { return !pixels_; }
+    int Width() const { return pixels_ ? pixels_->Width() : 0; }
+    int Height() const { return pixels_ ? pixels_->Height() : 0; }
 
-    void Assign(const TBitmap& other) { image_ = other.image_; }
+    void Assign(const TBitmap& other) { pixels_ = other.pixels_; }
 
     // Resizes to width x height, every pixel white; a zero side makes it
-    // empty. Raises "Out of system resources" when the memory cannot be had.
+    // empty. Raises "Out of system resources" when the picture is too large
+    // or the memory cannot be had.
     void SetSize(int width, int height);
 
-    // Row y, for writing; the pixels become this bitmap's own.
-    std::uint8_t* ScanLine(int y) { return image_.scanLine(y); }
-    const std::uint8_t* ScanLine(int y) const { return image_.constScanLine(y); }
+    // Row y, for writing; the pixels become this bitmap's own first, which
+    // raises "Out of system resources" when their copy cannot be had.
+    std::uint8_t* ScanLine(int y) { return Rows().ScanLine(y); }
+    const std::uint8_t* ScanLine(int y) const { return SourceRows().ScanLine(y); }
+    // Every row, for writing; as ScanLine.
     imaging::PixelRows Rows();
+    // Every row, for reading only: never copies, and nothing may be written
+    // through it.
+    imaging::PixelRows SourceRows() const;
 
     // Reads a BMP file, whatever its name.
     void LoadFromFile(const QString& fileName);
@@ -36,9 +47,10 @@ public:
     // so that a failure leaves an existing file as it was.
     void SaveToFile(const QString& fileName) const;
 
-    const QImage& Image() const { return image_; }
+    // The pixels as a Qt image for drawing, over this bitmap's own memory
+    // (which it keeps alive); a null image when empty.
+    QImage Image() const;
 
 private:
-    explicit TBitmap(QImage image) : image_(std::move(image)) {}
-    QImage image_;
+    std::shared_ptr<PixelBuffer> pixels_;
 };

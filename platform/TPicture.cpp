@@ -3,41 +3,9 @@
 #include "platform/Exception.h"
 #include "platform/PictureFile.h"
 
-#include <QFileInfo>
-
-#include <array>
-
-namespace {
-
-struct RegisteredKind {
-    const char* Extension;
-    PictureKind Kind;
-};
-
-constexpr std::array registeredKinds{
-    RegisteredKind{"bmp", {"bmp", "Bitmap"}},
-    RegisteredKind{"jpg", {"jpeg", "JPEG"}},
-    RegisteredKind{"jpeg", {"jpeg", "JPEG"}},
-    RegisteredKind{"png", {"png", "PNG"}},
-    RegisteredKind{"ico", {"ico", "Icon"}},
-};
-
-}  // namespace
-
-const PictureKind& PictureKindOf(const QString& fileName)
-{
-    const QString extension = QFileInfo(fileName).suffix();
-    for (const RegisteredKind& registered : registeredKinds) {
-        if (extension.compare(QLatin1String(registered.Extension), Qt::CaseInsensitive) == 0)
-            return registered.Kind;
-    }
-    throw UnknownPictureExtension(extension);
-}
-
 void TPicture::LoadFromFile(const QString& fileName)
 {
-    const PictureKind& kind = PictureKindOf(fileName);
-    Assign(ReadPictureFile(fileName, kind.QtFormat, QString::fromLatin1(kind.Name)));
+    Assign(TBitmap(ReadPictureFile(fileName, PictureKindOf(fileName))));
 }
 
 void TPicture::Assign(const TBitmap& bitmap)
@@ -53,7 +21,8 @@ std::optional<QRgb> TPicture::TransparentColor() const
         return transparentColor_;
     if (bitmap_.Empty())
         return std::nullopt;
-    return bitmap_.Image().pixel(0, bitmap_.Height() - 1);
+    const std::uint8_t* pixel = bitmap_.ScanLine(bitmap_.Height() - 1);
+    return qRgb(pixel[2], pixel[1], pixel[0]);
 }
 
 void TPicture::SetTransparentColor(std::optional<QRgb> colour)
@@ -65,7 +34,7 @@ void TPicture::SetTransparentColor(std::optional<QRgb> colour)
 
 void TPicture::SaveToFile(const QString& fileName) const
 {
-    bitmap_.SaveToFile(fileName);
+    WritePictureFile(bitmap_.SourceRows(), WrittenKindOf(fileName), fileName);
 }
 
 void TPicture::Changed()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PictureFile.h"
 #include "platform/TBitmap.h"
 
 #include <QColor>
@@ -22,7 +23,8 @@ public:
     // Keeps a copy of bitmap, whose transparent colour is its bottom-left
     // pixel's until another is set.
     void Assign(const TBitmap& bitmap);
-    // Writes a 24-bit BMP file, whatever the name.
+    // Writes the kind of file its name says: JPEG for .jpg and .jpeg, PNG
+    // for .png, a 24-bit BMP for any other name.
     void SaveToFile(const QString& fileName) const;
 
     // The colour left out when the picture is drawn transparent; nothing
@@ -40,13 +42,3 @@ private:
     bool transparentColorSet_ = false;
     std::optional<QRgb> transparentColor_;
 };
-
-// The registry of picture kinds by file extension.
-struct PictureKind {
-    const char* QtFormat;  // the Qt image format that reads it
-    const char* Name;      // as in "<Name> image is not valid"
-};
-
-// The kind named by the text after the last dot of the file name, compared
-// without regard to case; raises "Unknown picture file extension (.%s)".
-const PictureKind& PictureKindOf(const QString& fileName);

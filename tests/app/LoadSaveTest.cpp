@@ -74,20 +74,38 @@ TEST_F(WindowTest, SaveWithNothingToSaveSaysSoAndOpensNoDialog)
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("out.bmp"))));
 }
 
-// Whatever the name, the file holds a BMP picture.
-TEST_F(WindowTest, SaveWritesABitmapUnderAnyName)
+// The file holds the kind its name says: JPEG for .jpg and .jpeg, PNG for
+// .png, a 24-bit BMP for any other name.
+TEST_F(WindowTest, SaveWritesTheKindItsNameSays)
 {
     Load(First);
     form.Button13->click();
-    for (const char* name : {"out.bmp", "out.jpg", "out"}) {
-        dialogs.FileNames = {Path(QString::fromLatin1(name))};
+    const struct {
+        const char* Name;
+        QByteArray Start;
+        bool Exact;
+    } cases[] = {
+        {"out.bmp", "BM", true}, {"out", "BM", true}, {"out.gif", "BM", true},
+        {"out.png", "\x89PNG", true}, {"out.jpg", "\xFF\xD8\xFF", false}, {"out.JPEG", "\xFF\xD8\xFF", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name = Path(QString::fromLatin1(c.Name));
+        dialogs.FileNames = {name};
         form.Button2->click();
-        const QByteArray bytes = ReadFile(Path(QString::fromLatin1(name)));
-        EXPECT_TRUE(bytes.startsWith("BM")) << name;
-        EXPECT_EQ(BitsPerPixel(bytes), 24) << name;
-        TBitmap saved;
-        saved.LoadFromFile(Path(QString::fromLatin1(name)));
-        EXPECT_TRUE(SameBitmap(saved, Result())) << name;
+        const QByteArray bytes = ReadFile(name);
+        EXPECT_TRUE(bytes.startsWith(c.Start));
+        if (c.Start == "BM") {
+            EXPECT_EQ(BitsPerPixel(bytes), 24);
+        }
+        const PictureKind* kind = PictureKindOfContent(bytes);
+        ASSERT_NE(kind, nullptr);
+        const TBitmap saved(DecodePicture(bytes, *kind));
+        EXPECT_EQ(saved.Width(), Result().Width());
+        EXPECT_EQ(saved.Height(), Result().Height());
+        if (c.Exact) {
+            EXPECT_TRUE(SameBitmap(saved, Result()));
+        }
     }
     EXPECT_EQ(dialogs.SaveFilters.first(),
               QStringLiteral("Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg"));

@@ -1,4 +1,5 @@
 #include "tests/app/WindowFixture.h"
+#include "tests/platform/SystemSeams.h"
 
 // With no picture loaded, a guarded button shows the message and changes
 // nothing: not the result pane, not the text boxes.
@@ -16,4 +17,26 @@ TEST_F(WindowTest, GuardedButtonsAskForAPictureFirst)
         EXPECT_EQ(form.Edit3->text(), QStringLiteral("typed")) << button->text().toStdString();
     }
     EXPECT_TRUE(dialogs.Errors.isEmpty());
+}
+
+// Memory that cannot be had for an operation's working copy or result is
+// the error report "Out of system resources", with both panes as they were.
+TEST_F(WindowTest, AnOperationWithoutMemoryIsReportedAndChangesNoPane)
+{
+    Load(BitmapOf({{qRgb(10, 20, 30), qRgb(40, 50, 60)}}));
+    const TBitmap source = Source();
+    for (QPushButton* button : {form.Button3, form.Button4, form.Button5, form.Button6, form.Button7, form.Button8,
+                                form.Button12, form.Button13, form.Button14, form.Button15}) {
+        SCOPED_TRACE(button->text().toStdString());
+        form.Image2->Picture()->Assign(Earlier);
+        dialogs.Errors.clear();
+        {
+            const ReplacedSystemCalls replaced;
+            System().MapMemory = [](std::size_t) -> void* { return nullptr; };
+            button->click();
+        }
+        EXPECT_EQ(dialogs.Errors, QStringList(QStringLiteral("Out of system resources.")));
+        EXPECT_TRUE(SameBitmap(Result(), Earlier));
+        EXPECT_TRUE(SameBitmap(Source(), source));
+    }
 }

@@ -1,5 +1,8 @@
 #include "CliRun.h"
 
+#include "imaging/PointOperations.h"
+#include "platform/TPicture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +10,13 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+QByteArray ReadBytes(const QString& name)
+{
+    QFile file(name);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
 
 // A 2 x 1 picture: (100, 150, 200) and (0, 128, 255).
 QString TwoPixels(const CliFolder& folder)
@@ -39,15 +49,73 @@ TEST(Cli, PointOperationsWriteTheExpectedPixels)
     }
 }
 
-TEST(Cli, OutputIsA24BitBitmapWhateverItsName)
+// The output's name says its kind, and the bytes are those the window's
+// Save writes for the same result.
+TEST(Cli, OutputIsTheKindItsNameSaysInTheBytesSaveWrites)
 {
     CliFolder folder;
-    ASSERT_EQ(folder.Run({"negative", TwoPixels(folder), "out.jpg"}).ExitCode, 0);
-    QFile file(folder.Path("out.jpg"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("BM"));
-    EXPECT_EQ(bytes[28], 24);  // bits per pixel
+    const QString input = TwoPixels(folder);
+    TPicture result;
+    result.LoadFromFile(input);
+    TBitmap negative;
+    negative.Assign(result.Bitmap());
+    imaging::Negative(negative.Rows());
+    result.Assign(negative);
+
+    const struct {
+        const char* Name;
+        QByteArray Start;
+    } cases[] = {
+        {"out.bmp", "BM"}, {"out", "BM"}, {"out.jpg", "\xFF\xD8\xFF"},
+        {"out.JPEG", "\xFF\xD8\xFF"}, {"out.png", "\x89PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(folder.Run({"negative", input, c.Name}).ExitCode, 0);
+        const QByteArray bytes = ReadBytes(folder.Path(c.Name));
+        EXPECT_TRUE(bytes.startsWith(c.Start));
+        result.SaveToFile(folder.Path(QStringLiteral("saved-") + c.Name));
+        EXPECT_EQ(bytes, ReadBytes(folder.Path(QStringLiteral("saved-") + c.Name)));
+    }
+    EXPECT_EQ(ReadBytes(folder.Path("out.bmp"))[28], 24);  // bits per pixel
+}
+
+// Standard input's kind is told from its first bytes; standard output gets
+// the bytes a file of the same kind gets.
+TEST(Cli, StandardInputAndOutput)
+{
+    CliFolder folder;
+    const QString input = TwoPixels(folder);
+    ASSERT_EQ(folder.Run({"negative", input, "file.png"}).ExitCode, 0);
+    const CliRun toOutput = folder.Run({"negative", "--format", "png", input, "-"});
+    ASSERT_EQ(toOutput.ExitCode, 0) << toOutput.Err.toStdString();
+    EXPECT_EQ(toOutput.OutBytes, ReadBytes(folder.Path("file.png")));
+
+    for (const char* kind : {"bmp", "png", "jpg"}) {
+        SCOPED_TRACE(kind);
+        const QString name = QStringLiteral("in.") + QLatin1String(kind);
+        ASSERT_EQ(folder.Run({"gray", input, name}).ExitCode, 0);
+        ASSERT_EQ(folder.Run({"negative", name, "from-file.bmp"}).ExitCode, 0);
+        const CliRun fromInput = folder.Run({"negative", "-", "from-input.bmp"}, ReadBytes(folder.Path(name)));
+        ASSERT_EQ(fromInput.ExitCode, 0) << fromInput.Err.toStdString();
+        EXPECT_EQ(ReadBytes(folder.Path("from-input.bmp")), ReadBytes(folder.Path("from-file.bmp")));
+    }
+
+    const struct {
+        QByteArray Bytes;
+        const char* Line;
+    } refused[] = {
+        {"GIF89a and more", "bmplab-cli: Unknown picture kind\n"},
+        {"", "bmplab-cli: Unknown picture kind\n"},
+        {"BM and nothing else", "bmplab-cli: Bitmap image is not valid\n"},
+        {"\xFF\xD8\xFF but no JPEG", "bmplab-cli: JPEG image is not valid\n"},
+    };
+    for (const auto& c : refused) {
+        const CliRun run = folder.Run({"gray", "-", "out.bmp"}, c.Bytes);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err, QLatin1String(c.Line));
+        EXPECT_FALSE(QFile::exists(folder.Path("out.bmp")));
+    }
 }
 
 struct FailureCase {
@@ -55,6 +123,28 @@ struct FailureCase {
     QString input;
     QString expected;
 };
+
+// The decoding libraries' own complaints about a broken file stay off
+// standard error: it holds the program's one line.
+TEST(Cli, BrokenFilesGiveOnlyTheProgramsLine)
+{
+    const QString hostile = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/hostile/"));
+    const struct {
+        const char* Name;
+        const char* Line;
+    } cases[] = {
+        {"png-cut-in-half.png", "bmplab-cli: PNG image is not valid\n"},
+        {"png-claims-20000-square.png", "bmplab-cli: PNG image is not valid\n"},
+        {"not-a-jpeg.jpg", "bmplab-cli: JPEG image is not valid\n"},
+        {"icon-cut-in-half.ico", "bmplab-cli: Icon image is not valid\n"},
+    };
+    for (const auto& c : cases) {
+        CliFolder folder;
+        const CliRun run = folder.Run({"gray", hostile + QLatin1String(c.Name), "out.bmp"});
+        EXPECT_EQ(run.ExitCode, 1) << c.Name;
+        EXPECT_EQ(run.Err, QString::fromLatin1(c.Line)) << c.Name;
+    }
+}
 
 TEST(Cli, FailuresSayTheWindowsTextAndLeaveOutputAlone)
 {

@@ -38,3 +38,15 @@ TEST(Cli, RotateRefusesAnAngleThatIsNotAWholeNumber)
 }
 
 }  // namespace
+
+// A result beyond the bound of 2^30 pixels (65535 x 1 turned by 45 would be
+// about 46342 x 46342) is refused at once, before any work, and OUTPUT stays.
+TEST(Cli, RotationBeyondTheBoundIsRefusedAtOnce)
+{
+    CliFolder folder;
+    const QString input = folder.WriteBitmap("wide.bmp", 65535, 1, std::vector<QRgb>(65535, qRgb(1, 2, 3)));
+    const CliRun run = folder.Run({"rotate", "-a", "45", input, "out.bmp"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "bmplab-cli: Out of system resources\n");
+    EXPECT_FALSE(QFile::exists(folder.Path("out.bmp")));
+}

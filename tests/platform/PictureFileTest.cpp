@@ -105,7 +105,9 @@ const HostileFile HostileFiles[] = {
     {"not-a-jpeg.jpg", "JPEG image is not valid", nullptr},
     {"jpeg-claims-65500-square.jpg", OutOfMemory, nullptr},
     {"png-cut-in-half.png", "PNG image is not valid", nullptr},
-    {"png-claims-20000-square.png", OutOfMemory, nullptr},
+    // Within the bound of 2^30 pixels, so the missing data is what is wrong.
+    {"png-claims-20000-square.png", "PNG image is not valid", nullptr},
+    {"png-claims-40000-square.png", OutOfMemory, nullptr},
     {"icon-cut-in-half.ico", "Icon image is not valid", nullptr},
 };
 

@@ -1,0 +1,131 @@
+#include "platform/BitmapFile.h"
+
+#include "platform/Exception.h"
+#include "platform/PixelBuffer.h"
+
+#include <algorithm>
+
+namespace {
+
+std::uint32_t LittleEndian(const QByteArray& bytes, qsizetype at, int size)
+{
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+    return value;
+}
+
+void PutLittleEndian(QByteArray& bytes, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+constexpr std::uint32_t NoCompression = 0, Rle8 = 1, Rle4 = 2, Bitfields = 3, AlphaBitfields = 6;
+constexpr std::int64_t FileHeaderSize = 14;
+
+// Pixels per metre written into every bitmap file: 96 dots per inch.
+constexpr std::uint32_t PixelsPerMetre = 3780;
+
+}  // namespace
+
+std::optional<BitmapHeader> ReadBitmapHeader(const QByteArray& bytes)
+{
+    if (bytes.size() < FileHeaderSize + 4 || !bytes.startsWith("BM"))
+        return std::nullopt;
+    const std::int64_t infoSize = LittleEndian(bytes, 14, 4);
+    const bool core = infoSize == 12;
+    if ((!core && infoSize < 40) || bytes.size() < FileHeaderSize + infoSize)
+        return std::nullopt;
+
+    BitmapHeader header;
+    header.InfoSize = infoSize;
+    std::uint32_t paletteColours = 0;
+    if (core) {
+        header.Width = LittleEndian(bytes, 18, 2);
+        header.Height = LittleEndian(bytes, 20, 2);
+        header.Planes = static_cast<int>(LittleEndian(bytes, 22, 2));
+        header.BitsPerPixel = static_cast<int>(LittleEndian(bytes, 24, 2));
+    } else {
+        header.Width = static_cast<std::int32_t>(LittleEndian(bytes, 18, 4));
+        header.Height = static_cast<std::int32_t>(LittleEndian(bytes, 22, 4));
+        header.Planes = static_cast<int>(LittleEndian(bytes, 26, 2));
+        header.BitsPerPixel = static_cast<int>(LittleEndian(bytes, 28, 2));
+        header.Compression = LittleEndian(bytes, 30, 4);
+        paletteColours = LittleEndian(bytes, 46, 4);
+    }
+
+    // Pixels are taken from the stated offset, or from just after the
+    // headers, masks and palette when the offset points inside them (as Qt's
+    // reader does).
+    std::int64_t headersEnd = FileHeaderSize + infoSize;
+    if (infoSize == 40 && header.Compression == Bitfields)
+        headersEnd += 12;
+    if (infoSize == 40 && header.Compression == AlphaBitfields)
+        headersEnd += 16;
+    if (header.BitsPerPixel <= 8) {
+        const std::int64_t colours = paletteColours != 0 ? paletteColours : 1LL << header.BitsPerPixel;
+        headersEnd += colours * (core ? 3 : 4);
+    }
+    header.PixelsStart = std::max<std::int64_t>(LittleEndian(bytes, 10, 4), headersEnd);
+    return header;
+}
+
+bool IsRunLengthEncoded(const BitmapHeader& header)
+{
+    return header.Compression == Rle8 || header.Compression == Rle4;
+}
+
+bool IsPlain24Bit(const BitmapHeader& header)
+{
+    // The header sizes Qt's reader knows; any other goes to it to be refused.
+    constexpr std::int64_t knownSizes[] = {40, 64, 108, 124};
+    return std::find(std::begin(knownSizes), std::end(knownSizes), header.InfoSize) != std::end(knownSizes)
+           && header.Planes == 1 && header.BitsPerPixel == 24 && header.Compression == NoCompression;
+}
+
+void CheckBitmapHeader(const BitmapHeader& header, std::int64_t fileSize, const QString& kindName)
+{
+    const std::int64_t height = header.Height < 0 ? -header.Height : header.Height;
+    if (header.Width <= 0 || height == 0 || header.PixelsStart >= fileSize)
+        throw InvalidPicture(kindName);
+    const bool uncompressed = header.Compression == NoCompression || header.Compression == Bitfields
+                              || header.Compression == AlphaBitfields;
+    const std::int64_t rowBytes = (header.Width * header.BitsPerPixel + 31) / 32 * 4;
+    if (uncompressed && rowBytes > 0 && height > (fileSize - header.PixelsStart) / rowBytes)
+        throw InvalidPicture(kindName);
+    CheckPictureSize(header.Width, height);
+    // Qt's reader refuses larger pictures than this as if they were broken.
+    constexpr std::int64_t QtReaderPixels = 1LL << 28;
+    if (!IsPlain24Bit(header) && header.Width * height > QtReaderPixels)
+        throw OutOfResources();
+}
+
+QByteArray Bitmap24Headers(int width, int height)
+{
+    const std::uint32_t pixelBytes = static_cast<std::uint32_t>(RowBytes(width) * height);
+    QByteArray bytes("BM");
+    PutLittleEndian(bytes, 54 + pixelBytes, 4);
+    PutLittleEndian(bytes, 0, 4);
+    PutLittleEndian(bytes, 54, 4);
+    PutLittleEndian(bytes, 40, 4);
+    PutLittleEndian(bytes, width, 4);
+    PutLittleEndian(bytes, height, 4);
+    PutLittleEndian(bytes, 1, 2);   // planes
+    PutLittleEndian(bytes, 24, 2);  // bits per pixel
+    PutLittleEndian(bytes, NoCompression, 4);
+    PutLittleEndian(bytes, pixelBytes, 4);
+    PutLittleEndian(bytes, PixelsPerMetre, 4);
+    PutLittleEndian(bytes, PixelsPerMetre, 4);
+    PutLittleEndian(bytes, 0, 4);  // colours used
+    PutLittleEndian(bytes, 0, 4);  // important colours
+    return bytes;
+}
+
+std::vector<iovec> RowsInFileOrder(const imaging::PixelRows& rows, bool topFirst)
+{
+    std::vector<iovec> vectors(rows.Height);
+    for (int i = 0; i < rows.Height; ++i)
+        vectors[i] = {rows.ScanLine(topFirst ? i : rows.Height - 1 - i), static_cast<std::size_t>(RowBytes(rows.Width))};
+    return vectors;
+}

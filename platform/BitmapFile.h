@@ -1,0 +1,52 @@
+#pragma once
+
+// The bitmap file format as this program reads and writes it itself: the
+// headers, checked before any reader trusts them, and 24-bit pixel data
+// moved straight between the file and the picture's rows.
+
+#include "imaging/PixelRows.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/uio.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// What the headers of a bitmap file claim.
+struct BitmapHeader {
+    std::int64_t InfoSize = 0;
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;  // negative when rows are stored top first
+    int Planes = 1;
+    int BitsPerPixel = 0;
+    std::uint32_t Compression = 0;
+    std::int64_t PixelsStart = 0;  // where the pixel data is taken from
+};
+
+// The file header and the core (12-byte) or info (40 bytes and more) header
+// at the start of bytes, or nothing when bytes are too short for them.
+std::optional<BitmapHeader> ReadBitmapHeader(const QByteArray& bytes);
+
+bool IsRunLengthEncoded(const BitmapHeader& header);
+
+// Whether the pixels are plain 24-bit rows, which this program moves
+// straight into a picture's rows; every other bitmap goes to Qt's reader.
+bool IsPlain24Bit(const BitmapHeader& header);
+
+// Checks the headers against the size of the file: raises "<kindName> image
+// is not valid" when the pixel data cannot be there in full, and "Out of
+// system resources" when the picture is too large to hold or, for a bitmap
+// that Qt's reader decodes, larger than that reader takes.
+void CheckBitmapHeader(const BitmapHeader& header, std::int64_t fileSize, const QString& kindName);
+
+// The 54 bytes of headers of a 24-bit bitmap file of width x height pixels,
+// rows stored bottom first.
+QByteArray Bitmap24Headers(int width, int height);
+
+// One entry per row of a 24-bit picture (RowBytes(Width) bytes each,
+// padding included) in the order a bottom-first file stores them, or top
+// first when topFirst is set.
+std::vector<iovec> RowsInFileOrder(const imaging::PixelRows& rows, bool topFirst);

@@ -1,0 +1,289 @@
+// The one writer of picture files: a 24-bit bitmap straight from the rows,
+// JPEG and PNG through Qt's writers; every write checked, regular files
+// replaced atomically, devices and FIFOs written into.
+#include "platform/BitmapFile.h"
+#include "platform/Exception.h"
+#include "platform/PictureFile.h"
+#include "platform/SystemCalls.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Writes every byte of vectors (which it may change), at most IOV_MAX
+// entries per call, going on after a short write; false when a write fails.
+bool WriteAll(int fd, std::vector<iovec>& vectors)
+{
+    std::size_t first = 0;
+    while (first < vectors.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(IOV_MAX, vectors.size() - first));
+        ssize_t written = System().WriteVector(fd, vectors.data() + first, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        while (first < vectors.size() && static_cast<std::size_t>(written) >= vectors[first].iov_len) {
+            written -= static_cast<ssize_t>(vectors[first].iov_len);
+            ++first;
+        }
+        if (written > 0) {
+            vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + written;
+            vectors[first].iov_len -= static_cast<std::size_t>(written);
+        }
+    }
+    return true;
+}
+
+QImage ImageOver(const imaging::PixelRows& rows)
+{
+    return QImage(static_cast<const uchar*>(rows.Row0), rows.Width, rows.Height, rows.Stride, QImage::Format_BGR888);
+}
+
+// The whole file of a kind Qt writes, in memory.
+QByteArray EncodedWithQt(const imaging::PixelRows& rows, const PictureKind& kind, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, kind.QtFormat);
+    if (&kind == &JpegKind())
+        writer.setQuality(quality);
+    if (!writer.write(ImageOver(rows)))
+        return {};
+    return bytes;
+}
+
+// Writes the file's bytes to fd; false when any write fails.
+bool WriteFileBytes(int fd, const imaging::PixelRows& rows, const PictureKind& kind, int quality)
+{
+    if (&kind == &BitmapKind()) {
+        QByteArray headers = Bitmap24Headers(rows.Width, rows.Height);
+        std::vector<iovec> vectors{{headers.data(), static_cast<std::size_t>(headers.size())}};
+        const std::vector<iovec> pixelRows = RowsInFileOrder(rows, false);
+        vectors.insert(vectors.end(), pixelRows.begin(), pixelRows.end());
+        return WriteAll(fd, vectors);
+    }
+    QByteArray bytes = EncodedWithQt(rows, kind, quality);
+    if (bytes.isEmpty())
+        return false;
+    std::vector<iovec> vectors{{bytes.data(), static_cast<std::size_t>(bytes.size())}};
+    return WriteAll(fd, vectors);
+}
+
+// The temporary file of a write in progress that has a name, removed when a
+// signal ends the process before the file took the target's place.
+char pendingName[PATH_MAX + 1];
+std::atomic<bool> namePending{false};
+
+void RemovePendingAndDie(int signal)
+{
+    if (namePending.load())
+        unlink(pendingName);
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// While alive, a signal that would end the process first removes the
+// pending temporary file; signals the process ignores stay ignored.
+class PendingFileGuard {
+public:
+    explicit PendingFileGuard(const std::string& name)
+    {
+        std::snprintf(pendingName, sizeof pendingName, "%s", name.c_str());
+        namePending.store(true);
+        struct sigaction action {};
+        action.sa_handler = RemovePendingAndDie;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(EndingSignals); ++i) {
+            sigaction(EndingSignals[i], nullptr, &previous_[i]);
+            if (previous_[i].sa_handler == SIG_DFL)
+                sigaction(EndingSignals[i], &action, nullptr);
+        }
+    }
+    PendingFileGuard(const PendingFileGuard&) = delete;
+    PendingFileGuard& operator=(const PendingFileGuard&) = delete;
+    ~PendingFileGuard()
+    {
+        for (std::size_t i = 0; i < std::size(EndingSignals); ++i)
+            if (previous_[i].sa_handler == SIG_DFL)
+                sigaction(EndingSignals[i], &previous_[i], nullptr);
+        namePending.store(false);
+    }
+
+private:
+    struct sigaction previous_[std::size(EndingSignals)] {};
+};
+
+// Holds back the signals that end a process while a temporary file gets a
+// name and takes the target's place, so that none is left behind.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : EndingSignals)
+            sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+private:
+    sigset_t previous_;
+};
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A short name for a temporary file in folder, so that it fits wherever
+// the target's own name does.
+std::string TemporaryName(const std::string& folder, int attempt)
+{
+    static std::atomic<unsigned> counter{0};
+    char name[64];
+    std::snprintf(name, sizeof name, "/.bmplab-%d-%u-%d.tmp", static_cast<int>(getpid()), counter++, attempt);
+    return folder + name;
+}
+
+bool SyncAndClose(int fd)
+{
+    const bool synced = fdatasync(fd) == 0;
+    return close(fd) == 0 && synced;
+}
+
+// Gives an unnamed temporary file a name in folder, then puts it in the
+// target's place.
+bool LinkInPlace(int fd, const std::string& folder, const std::string& target)
+{
+    const SignalsHeld held;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = TemporaryName(folder, attempt);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (rename(name.c_str(), target.c_str()) == 0)
+            return true;
+        unlink(name.c_str());
+        return false;
+    }
+    return false;
+}
+
+// The file is written under a temporary name, removed on any failure and
+// by a signal that ends the process meanwhile.
+bool WriteThroughNamedFile(const imaging::PixelRows& rows, const PictureKind& kind, int quality,
+                           const std::string& folder, const std::string& target, mode_t mode, bool keepMode)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = TemporaryName(folder, attempt);
+        std::optional<PendingFileGuard> guard;
+        int fd;
+        {
+            const SignalsHeld held;
+            fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd >= 0)
+                guard.emplace(name);
+        }
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        bool written = WriteFileBytes(fd, rows, kind, quality) && (!keepMode || fchmod(fd, mode) == 0);
+        written = SyncAndClose(fd) && written;
+        const SignalsHeld held;
+        if (written && rename(name.c_str(), target.c_str()) == 0)
+            return true;
+        unlink(name.c_str());
+        return false;
+    }
+    return false;
+}
+
+// Writes into a device or a FIFO, as it is.
+bool WriteInto(const std::string& path, const imaging::PixelRows& rows, const PictureKind& kind, int quality)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = WriteFileBytes(fd, rows, kind, quality);
+    return close(fd) == 0 && written;
+}
+
+bool WriteFile(const std::string& path, const imaging::PixelRows& rows, const PictureKind& kind, int quality)
+{
+    struct stat status {};
+    const bool exists = stat(path.c_str(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode))
+        return false;
+    if (exists && !S_ISREG(status.st_mode))
+        return WriteInto(path, rows, kind, quality);
+
+    // A symbolic link stays; the file it leads to is replaced.
+    std::string target = path;
+    if (exists) {
+        char* resolved = realpath(path.c_str(), nullptr);
+        if (!resolved)
+            return false;
+        target = resolved;
+        std::free(resolved);
+    }
+    const std::string folder = FolderOf(target);
+    // An existing file keeps its permissions; a new one has those the
+    // process gives new files.
+    const mode_t mode = exists ? (status.st_mode & 07777) : 0666;
+
+    const int fd = System().OpenUnnamedFile(folder.c_str(), mode);
+    if (fd < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return false;
+        return WriteThroughNamedFile(rows, kind, quality, folder, target, mode, exists);
+    }
+    bool written = WriteFileBytes(fd, rows, kind, quality) && (!exists || fchmod(fd, mode) == 0)
+                   && fdatasync(fd) == 0 && LinkInPlace(fd, folder, target);
+    return close(fd) == 0 && written;
+}
+
+}  // namespace
+
+void WritePictureFile(const imaging::PixelRows& rows, const PictureKind& kind, const QString& fileName, int quality)
+{
+    if (fileName.isEmpty() || !kind.Writable
+        || !WriteFile(QFile::encodeName(fileName).toStdString(), rows, kind, quality))
+        throw CannotCreateFile(fileName);
+}
+
+void WritePicture(const imaging::PixelRows& rows, const PictureKind& kind, int fd, const QString& name, int quality)
+{
+    if (!kind.Writable || !WriteFileBytes(fd, rows, kind, quality))
+        throw CannotCreateFile(name);
+}

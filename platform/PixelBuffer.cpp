@@ -1,0 +1,160 @@
+#include "platform/PixelBuffer.h"
+
+#include "platform/Exception.h"
+#include "platform/SystemCalls.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t LargePage = std::size_t{2} << 20;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address checker every block is exactly its size, from the
+// checker's heap, and never kept, so that a byte read past a picture's rows
+// or after its release is caught.
+constexpr bool ExactBlocks = true;
+#else
+constexpr bool ExactBlocks = false;
+#endif
+
+std::size_t RoundUp(std::size_t bytes, std::size_t unit)
+{
+    return (bytes + unit - 1) / unit * unit;
+}
+
+// A large block, aligned to a large page so that the system can back all of
+// it with large pages: mapped with a page to spare, the ends cut off.
+std::uint8_t* MapLargePages(std::size_t size)
+{
+    auto* mapped = static_cast<std::uint8_t*>(System().MapMemory(size + LargePage));
+    if (!mapped)
+        return nullptr;
+    const std::size_t head = RoundUp(reinterpret_cast<std::uintptr_t>(mapped), LargePage)
+                             - reinterpret_cast<std::uintptr_t>(mapped);
+    if (head > 0)
+        System().UnmapMemory(mapped, head);
+    if (LargePage - head > 0)
+        System().UnmapMemory(mapped + head + size, LargePage - head);
+    madvise(mapped + head, size, MADV_HUGEPAGE);
+    return mapped + head;
+}
+
+// Released large blocks kept for the next picture of the same size: a window
+// that makes a working copy at every slider step then finds its memory
+// mapped and touched already, instead of paying a page fault for every page
+// again.
+class ReleasedBlocks {
+public:
+    std::uint8_t* Take(std::size_t size)
+    {
+        std::lock_guard lock(mutex_);
+        for (auto block = blocks_.begin(); block != blocks_.end(); ++block)
+            if (block->second == size) {
+                std::uint8_t* data = block->first;
+                blocks_.erase(block);
+                return data;
+            }
+        // None fits: give the kept ones back before asking for more.
+        for (const auto& [data, bytes] : blocks_)
+            System().UnmapMemory(data, bytes);
+        blocks_.clear();
+        return nullptr;
+    }
+
+    void Keep(std::uint8_t* data, std::size_t size)
+    {
+        std::lock_guard lock(mutex_);
+        if (blocks_.size() == MaxKept) {
+            System().UnmapMemory(blocks_.front().first, blocks_.front().second);
+            blocks_.erase(blocks_.begin());
+        }
+        blocks_.emplace_back(data, size);
+    }
+
+private:
+    static constexpr std::size_t MaxKept = 2;
+    std::mutex mutex_;
+    std::vector<std::pair<std::uint8_t*, std::size_t>> blocks_;
+};
+
+ReleasedBlocks& Released()
+{
+    static ReleasedBlocks* blocks = new ReleasedBlocks;  // lives to the end of the process
+    return *blocks;
+}
+
+}  // namespace
+
+void CheckPictureSize(long long width, long long height)
+{
+    if (width > MaxPicturePixels || height > MaxPicturePixels || width * height > MaxPicturePixels)
+        throw OutOfResources();
+}
+
+PixelMemory::PixelMemory(std::size_t bytes)
+{
+    const std::size_t size = ExactBlocks ? std::max<std::size_t>(bytes, 1)
+                             : bytes >= LargePage ? RoundUp(bytes, LargePage)
+                                                  : RoundUp(std::max<std::size_t>(bytes, 1), sysconf(_SC_PAGESIZE));
+    if (!ExactBlocks && size >= LargePage && (data_ = Released().Take(size))) {
+        size_ = size;
+        return;
+    }
+    const std::int64_t available = System().AvailableMemory();
+    if (available >= 0 && size > static_cast<std::uint64_t>(available))
+        throw OutOfResources();
+    data_ = ExactBlocks || size < LargePage ? static_cast<std::uint8_t*>(System().MapMemory(size))
+                                            : MapLargePages(size);
+    if (!data_)
+        throw OutOfResources();
+    size_ = size;
+}
+
+PixelMemory::PixelMemory(PixelMemory&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
+{
+}
+
+PixelMemory& PixelMemory::operator=(PixelMemory&& other) noexcept
+{
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    return *this;
+}
+
+PixelMemory::~PixelMemory()
+{
+    if (!data_)
+        return;
+    if (ExactBlocks || size_ < LargePage)
+        System().UnmapMemory(data_, size_);
+    else
+        Released().Keep(data_, size_);
+}
+
+PixelBuffer::PixelBuffer(int width, int height) : width_(width), height_(height)
+{
+    CheckPictureSize(width, height);
+    memory_ = PixelMemory(Bytes());
+}
+
+PixelBuffer::PixelBuffer(PixelMemory memory, int width, int height)
+    : memory_(std::move(memory)), width_(width), height_(height)
+{
+}
+
+void PixelBuffer::ClearPadding()
+{
+    const std::ptrdiff_t used = std::ptrdiff_t{width_} * 3;
+    if (used == Stride())
+        return;
+    for (int y = 0; y < height_; ++y)
+        std::memset(Data() + Stride() * y + used, 0, Stride() - used);
+}

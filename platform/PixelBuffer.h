@@ -1,0 +1,70 @@
+#pragma once
+
+#include "imaging/PixelRows.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The largest picture that is read or made, in pixels (32768 x 32768, or a
+// 200-megapixel photo with room to spare).
+inline constexpr long long MaxPicturePixels = 1LL << 30;
+
+// The bytes of one row of a 24-bit picture: 3 per pixel, padded to a
+// multiple of 4, as bitmap files store their rows.
+inline std::ptrdiff_t RowBytes(long long width)
+{
+    return static_cast<std::ptrdiff_t>((width * 3 + 3) & ~3LL);
+}
+
+// Raises "Out of system resources" when a picture of width x height pixels
+// lies beyond MaxPicturePixels.
+void CheckPictureSize(long long width, long long height);
+
+// A block of memory for pixels, had from the system in large pages where it
+// offers them. Move only; given back when destroyed.
+class PixelMemory {
+public:
+    PixelMemory() = default;
+    // At least bytes bytes, of undefined contents. Raises "Out of system
+    // resources" when that is more than the system reports available or the
+    // memory cannot be had.
+    explicit PixelMemory(std::size_t bytes);
+    PixelMemory(PixelMemory&& other) noexcept;
+    PixelMemory& operator=(PixelMemory&& other) noexcept;
+    ~PixelMemory();
+
+    std::uint8_t* Data() const { return data_; }
+    std::size_t Size() const { return size_; }
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// The pixels of a 24-bit picture, Width x Height: rows top first, each
+// RowBytes(Width) apart, the padding after 3 * Width bytes zero.
+class PixelBuffer {
+public:
+    PixelBuffer() = default;
+    // Room for width x height pixels (both at least 1), of undefined
+    // contents. Raises "Out of system resources" when the picture lies
+    // beyond MaxPicturePixels or its memory cannot be had.
+    PixelBuffer(int width, int height);
+    // Takes memory that holds at least RowBytes(width) * height bytes.
+    PixelBuffer(PixelMemory memory, int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    std::ptrdiff_t Stride() const { return RowBytes(width_); }
+    std::uint8_t* Data() const { return memory_.Data(); }
+    std::size_t Bytes() const { return static_cast<std::size_t>(Stride()) * height_; }
+    imaging::PixelRows Rows() const { return {memory_.Data(), Stride(), width_, height_}; }
+
+    // Sets the padding bytes of every row to zero.
+    void ClearPadding();
+
+private:
+    PixelMemory memory_;
+    int width_ = 0;
+    int height_ = 0;
+};

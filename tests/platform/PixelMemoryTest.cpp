@@ -1,0 +1,154 @@
+// Pixel memory is had and checked by the program: memory that cannot be had,
+// or a picture beyond the bound, is "Out of system resources", never an
+// empty picture, and what was there before stays.
+#include "platform/Exception.h"
+#include "platform/PictureFile.h"
+#include "platform/TBitmap.h"
+#include "platform/TPicture.h"
+#include "tests/platform/SystemSeams.h"
+#include "tests/platform/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <atomic>
+#include <string>
+
+namespace {
+
+std::string ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.Message().toStdString();
+    }
+    return {};
+}
+
+const std::string OutOfMemory = "Out of system resources";
+
+void* NoMemory(std::size_t)
+{
+    return nullptr;
+}
+
+std::int64_t LittleAvailable()
+{
+    return 8;  // less than any picture here needs
+}
+
+void* NeverAsked(std::size_t)
+{
+    ADD_FAILURE() << "memory asked for beyond what is available";
+    return nullptr;
+}
+
+const TBitmap Picture = BitmapOf({{qRgb(1, 2, 3), qRgb(4, 5, 6)}, {qRgb(7, 8, 9), qRgb(10, 11, 12)}});
+
+TEST(PixelMemory, MemoryThatCannotBeHadIsOutOfSystemResources)
+{
+    QTemporaryDir folder;
+    const QString bitmapFile = folder.filePath("p.bmp");
+    const QString pngFile = folder.filePath("p.png");
+    Picture.SaveToFile(bitmapFile);
+    WritePictureFile(Picture.SourceRows(), PngKind(), pngFile);
+
+    const struct {
+        const char* What;
+        void* (*Map)(std::size_t);
+        std::int64_t (*Available)();
+    } seams[] = {
+        {"mapping fails", NoMemory, System().AvailableMemory},
+        {"more than the system reports available", NeverAsked, LittleAvailable},
+    };
+    for (const auto& seam : seams) {
+        SCOPED_TRACE(seam.What);
+        const ReplacedSystemCalls replaced;
+        System().MapMemory = seam.Map;
+        System().AvailableMemory = seam.Available;
+
+        // A copy that writing needs: the shared pixels stay as they were.
+        TBitmap working;
+        working.Assign(Picture);
+        EXPECT_EQ(ErrorOf([&] { working.Rows(); }), OutOfMemory);
+        EXPECT_EQ(ErrorOf([&] { working.ScanLine(0); }), OutOfMemory);
+        EXPECT_TRUE(SameBitmap(working, Picture));
+
+        TBitmap sized = Picture;
+        EXPECT_EQ(ErrorOf([&] { sized.SetSize(3000, 2000); }), OutOfMemory);
+        EXPECT_TRUE(SameBitmap(sized, Picture));
+
+        // A valid file under short memory is no invalid file.
+        EXPECT_EQ(ErrorOf([&] { ReadPictureFile(bitmapFile, BitmapKind()); }), OutOfMemory);
+        EXPECT_EQ(ErrorOf([&] { ReadPictureFile(pngFile, PngKind()); }), OutOfMemory);
+    }
+}
+
+// One bound for what is read and what is made: 2^30 pixels.
+TEST(PixelMemory, PicturesBeyondTheBoundAreRefusedBeforeAnyMemory)
+{
+    const ReplacedSystemCalls replaced;
+    System().MapMemory = NeverAsked;
+    for (const auto& [width, height] : {std::pair{32769, 32768}, {65535, 65535}, {1 << 30, 2}, {2, 1 << 30}}) {
+        TBitmap bitmap;
+        EXPECT_EQ(ErrorOf([&] { bitmap.SetSize(width, height); }), OutOfMemory) << width << " x " << height;
+        EXPECT_TRUE(bitmap.Empty());
+    }
+    EXPECT_EQ(ErrorOf([] { CheckPictureSize(1 << 15, 1 << 15); }), "");
+    EXPECT_EQ(ErrorOf([] { CheckPictureSize(1 << 30, 1); }), "");
+}
+
+// Copies share pixels until one is written; reading never copies.
+TEST(PixelMemory, CopiesShareUntilWrittenAndSourcesNeverCopy)
+{
+    TBitmap copy;
+    copy.Assign(Picture);
+    EXPECT_EQ(copy.SourceRows().Row0, Picture.SourceRows().Row0);
+    {
+        const ReplacedSystemCalls replaced;
+        System().MapMemory = NeverAsked;
+        EXPECT_EQ(copy.SourceRows().Row0, Picture.SourceRows().Row0);
+        EXPECT_EQ(copy.Image().constBits(), Picture.SourceRows().Row0);
+    }
+    copy.ScanLine(0)[0] = 99;
+    EXPECT_NE(copy.SourceRows().Row0, Picture.SourceRows().Row0);
+    EXPECT_EQ(PixelOf(Picture, 0, 0), qRgb(1, 2, 3));
+    EXPECT_EQ(PixelOf(copy, 0, 0), qRgb(1, 2, 99));
+}
+
+}  // namespace
+
+namespace {
+
+// Loading converts a picture on the calling thread: it completes while Qt's
+// thread pool can run nothing (as when no thread can be started), where
+// Qt's own conversion of a large picture would wait on the pool for ever.
+TEST(PixelMemory, LoadingNeedsNoOtherThread)
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath("large32.bmp");
+    TBitmap large;
+    large.SetSize(600, 400);
+    WriteFile(name, Bitmap32File(large));
+
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore release;
+    std::atomic<bool> released{false};
+    pool->start([&] { released = release.tryAcquire(1, 60000); });
+
+    TPicture picture;
+    picture.LoadFromFile(name);
+    release.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(SameBitmap(picture.Bitmap(), large));
+}
+
+}  // namespace
