@@ -11,8 +11,12 @@ namespace imaging {
 
 namespace {
 
-// Below this many pixels a band costs about as much as starting its thread.
-constexpr std::int64_t MinimumBandPixels = std::int64_t{1} << 17;
+// Below this many pixels a thread's share costs about as much as starting it.
+constexpr std::int64_t MinimumThreadPixels = std::int64_t{1} << 17;
+
+// Bands for each thread: enough that when one thread falls behind (the
+// machine is busy, it started late) the others take over its bands.
+constexpr int BandsPerThread = 4;
 
 std::thread StartStandardThread(std::function<void()> work)
 {
@@ -32,8 +36,11 @@ Bands SplitIntoBands(int rows, int width)
 {
     rows = std::max(rows, 0);
     const std::int64_t pixels = std::int64_t{rows} * std::max(width, 1);
-    const std::int64_t count = std::min<std::int64_t>({ThreadCount(), pixels / MinimumBandPixels, rows});
-    return {rows, static_cast<int>(std::max<std::int64_t>(count, 1))};
+    const auto threads =
+        static_cast<int>(std::max<std::int64_t>(std::min<std::int64_t>({ThreadCount(), pixels / MinimumThreadPixels, rows}), 1));
+    if (threads == 1)
+        return {rows, 1, 1};
+    return {rows, std::min(threads * BandsPerThread, rows), threads};
 }
 
 void RunBands(const Bands& bands, const std::function<void(int first, int last)>& work)
@@ -45,34 +52,31 @@ void RunBands(const Bands& bands, const std::function<void(int first, int last)>
         return;
     }
 
+    std::atomic<int> nextBand = 0;
     std::vector<std::exception_ptr> failures(bands.Count);
-    const auto run = [&](int i) {
-        try {
-            work(bands.First(i), bands.First(i + 1));
-        } catch (...) {
-            failures[i] = std::current_exception();
+    const auto runBands = [&] {
+        for (int i = nextBand++; i < bands.Count; i = nextBand++) {
+            try {
+                work(bands.First(i), bands.First(i + 1));
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
         }
     };
 
     std::vector<std::thread> threads;
-    std::vector<int> notStarted;
-    threads.reserve(bands.Count - 1);
-    notStarted.reserve(bands.Count - 1);
+    threads.reserve(bands.Threads - 1);
     const ThreadStarter start = startThread.load();
-    for (int i = 1; i < bands.Count; ++i) {
-        std::thread thread;
+    for (int i = 1; i < bands.Threads; ++i) {
         try {
-            thread = start([&run, i] { run(i); });
+            std::thread thread = start(runBands);
+            if (thread.joinable())
+                threads.push_back(std::move(thread));
         } catch (...) {
+            // One thread fewer.
         }
-        if (thread.joinable())
-            threads.push_back(std::move(thread));
-        else
-            notStarted.push_back(i);
     }
-    run(0);
-    for (int i : notStarted)
-        run(i);
+    runBands();
     for (std::thread& thread : threads)
         thread.join();
     for (const std::exception_ptr& failure : failures)

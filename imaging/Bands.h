@@ -8,23 +8,26 @@
 
 namespace imaging {
 
-// A picture's rows split into Count bands of consecutive rows: band i holds
-// rows First(i) to First(i + 1) - 1. Bands differ in height by one row at most.
+// A picture's rows split into Count bands of consecutive rows, for Threads
+// threads to share: band i holds rows First(i) to First(i + 1) - 1. Bands
+// differ in height by one row at most.
 struct Bands {
     int Rows = 0;
     int Count = 1;
+    int Threads = 1;
     int First(int band) const { return static_cast<int>(std::int64_t{Rows} * band / Count); }
 };
 
-// One band for each thread that an operation called from here may use
-// (ThreadCount), as long as each band has enough pixels (rows × width) to
-// gain from a thread of its own; one band for a small picture.
+// As many threads as an operation called from here may use (ThreadCount),
+// as long as each has enough pixels (rows × width) to gain from it, and a few
+// bands for each thread; one band on one thread for a small picture.
 Bands SplitIntoBands(int rows, int width);
 
-// Runs work(first, last) for each band (rows first to last - 1): the first
-// band on the calling thread, each other one on a thread of its own. A thread
-// that cannot start leaves its band to the calling thread. When every band
-// has ended, the first exception that a band threw is thrown again.
+// Runs work(first, last) for each band (rows first to last - 1), on the
+// calling thread and Threads - 1 threads started for the purpose: each takes
+// the next band that no one has taken until none is left, so a thread that
+// starts late, or cannot start at all, leaves its share to the others. When
+// every band has ended, the first exception that a band threw is thrown again.
 void RunBands(const Bands& bands, const std::function<void(int first, int last)>& work);
 
 // Rows first to last - 1 of a picture, as a picture of their own.

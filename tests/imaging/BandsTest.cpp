@@ -60,14 +60,15 @@ bool CoverEveryRowOnce(const std::vector<Band>& bands, int rows)
     return next == rows && tallest - shortest <= 1;
 }
 
-TEST(Bands, OneBandPerThreadEachRowOnce)
+TEST(Bands, EveryThreadAndEveryRowOnce)
 {
     ASSERT_EQ(imaging::ThreadCount(), Threads) << "run with BMPLAB_THREADS=" << Threads;
     for (int limit = 1; limit <= Threads; ++limit)
         for (int rows : {1, 2, 3, 5, 7, 8, 9, 17, 1000, 1001}) {
             WithThreadLimit(limit, [&] {
                 const imaging::Bands bands = imaging::SplitIntoBands(rows, Wide);
-                EXPECT_EQ(bands.Count, std::min(limit, rows)) << rows << " rows, " << limit << " threads";
+                EXPECT_EQ(bands.Threads, std::min(limit, rows)) << rows << " rows, " << limit << " threads";
+                EXPECT_GE(bands.Count, bands.Threads);
                 const std::vector<Band> run = BandsRun(bands);
                 EXPECT_EQ(static_cast<int>(run.size()), bands.Count);
                 EXPECT_TRUE(CoverEveryRowOnce(run, rows)) << rows << " rows, " << limit << " threads";
@@ -78,13 +79,13 @@ TEST(Bands, OneBandPerThreadEachRowOnce)
 TEST(Bands, SmallPicturesStayOnOneThread)
 {
     struct Case {
-        int width, height, bands;
+        int width, height, threads;
     };
     const Case cases[] = {
         {320, 240, 1}, {640, 480, 2}, {1, 100000, 1}, {100000, 1, 1}, {0, 5000, 1}, {5000, 0, 1}, {4000, 3000, Threads},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(imaging::SplitIntoBands(c.height, c.width).Count, c.bands) << c.width << " x " << c.height;
+        EXPECT_EQ(imaging::SplitIntoBands(c.height, c.width).Threads, c.threads) << c.width << " x " << c.height;
     EXPECT_TRUE(BandsRun(imaging::SplitIntoBands(0, Wide)).empty());
 }
 
@@ -119,7 +120,7 @@ TEST(Bands, BandsOfThreadsThatCannotStartRunOnTheCallingThread)
     for (imaging::ThreadStarter starter : {RefuseEveryStart, RefuseEverySecondStart}) {
         const StarterInPlace refusing(starter);
         const imaging::Bands bands = imaging::SplitIntoBands(23, Wide);
-        ASSERT_EQ(bands.Count, Threads);
+        ASSERT_EQ(bands.Threads, Threads);
         EXPECT_TRUE(CoverEveryRowOnce(BandsRun(bands), 23));
     }
     const StarterInPlace refusing(RefuseEveryStart);
@@ -140,8 +141,9 @@ TEST(Bands, AFailingBandIsReportedAfterEveryBandHasEnded)
         const std::lock_guard<std::mutex> lock(mutex);
         ended.emplace_back(first, last);
     };
-    EXPECT_THROW(imaging::RunBands(imaging::SplitIntoBands(16, Wide), work), std::runtime_error);
-    EXPECT_EQ(static_cast<int>(ended.size()), Threads - 1);
+    const imaging::Bands bands = imaging::SplitIntoBands(16, Wide);
+    EXPECT_THROW(imaging::RunBands(bands, work), std::runtime_error);
+    EXPECT_EQ(static_cast<int>(ended.size()), bands.Count - 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Every operation gives the same bytes on any number of threads, on pictures
 // large enough to be split into bands, of sizes that split unevenly.
+#include "imaging/Bands.h"
 #include "imaging/ContrastStretch.h"
 #include "imaging/Filters3x3.h"
 #include "imaging/PointOperations.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -92,6 +94,29 @@ TEST(ThreadCounts, EveryOperationGivesTheSameBytesOnAnyNumberOfThreads)
             }
         }
     }
+}
+
+// Refuses every second thread start.
+std::thread RefuseEverySecondStart(std::function<void()> work)
+{
+    static int starts = 0;
+    if (++starts % 2 == 0)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    return std::thread(std::move(work));
+}
+
+TEST(ThreadCounts, ThreadsThatCannotStartLeaveTheBytesAsTheyAre)
+{
+    const imaging::ThreadStarter standard = imaging::ReplaceThreadStarter(RefuseEverySecondStart);
+    const TestPicture original = RandomPicture(1021, 1031, 23);
+    for (const NamedOperation& operation : kOperations) {
+        TestPicture reference = original;
+        WithThreadLimit(1, [&] { operation.run(reference.Rows()); });
+        TestPicture picture = original;
+        WithThreadLimit(8, [&] { operation.run(picture.Rows()); });
+        EXPECT_TRUE(picture.Bytes() == reference.Bytes()) << operation.name;
+    }
+    imaging::ReplaceThreadStarter(standard);
 }
 
 // A white destination of the planned size, filled from source.
