@@ -6,7 +6,7 @@
 #include "BenchPicture.h"
 #include "BenchThreads.h"
 
-#include "imaging/Filters3x3.h"
+#include "imaging/Operations.h"
 
 #ifdef BMPLAB_WITH_OPENCV
 #include <opencv2/core.hpp>
@@ -27,10 +27,10 @@ BenchPicture& Picture()
     return picture;
 }
 
-void RunFilter(benchmark::State& state, void (*filter)(const imaging::PixelRows&))
+void RunFilter(benchmark::State& state, const imaging::Operation* filter)
 {
     for (auto _ : state) {
-        filter(Picture().CopyToWork());
+        filter->Rewrite(Picture().CopyToWork(), 0);
         benchmark::DoNotOptimize(Picture().Work.data());
     }
 }
@@ -88,20 +88,13 @@ struct Pipeline {
 };
 
 const Pipeline kPipelines[] = {
-    {"Mean", Blur}, {"Median", MedianBlur}, {"Edge", SobelPair}, {"Dilation", Dilate}, {"Erosion", Erode},
+    {"lpf", Blur}, {"mpf", MedianBlur}, {"edge", SobelPair}, {"dilate", Dilate}, {"erode", Erode},
 };
 
 #endif
 
-struct Filter {
-    const char* name;
-    void (*filter)(const imaging::PixelRows&);
-};
-
-const Filter kFilters[] = {
-    {"Mean", imaging::MeanFilter},         {"Median", imaging::MedianFilter},   {"Edge", imaging::EdgeFilter},
-    {"Dilation", imaging::DilationFilter}, {"Erosion", imaging::ErosionFilter},
-};
+// The filters, by the names of their declarations.
+constexpr const char* kFilters[] = {"lpf", "mpf", "edge", "dilate", "erode"};
 
 // Least of the repetitions' times: on a shared machine the steadiest figure.
 double Least(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
@@ -140,8 +133,8 @@ int main(int argc, char** argv)
 {
     PrintBenchThreads();
     SetOpenCvThreads();
-    for (const Filter& f : kFilters)
-        Register(std::string("Filter/") + f.name, RunFilter, f.filter);
+    for (const char* name : kFilters)
+        Register(std::string("Filter/") + name, RunFilter, imaging::FindOperation(name));
 #ifdef BMPLAB_WITH_OPENCV
     for (const Pipeline& p : kPipelines)
         Register(std::string("OpenCV/") + p.name, RunOpenCv, p.step);
@@ -158,11 +151,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();
 
-    for (const Filter& f : kFilters) {
-        const auto ours = keeper.Times.find(std::string("Filter/") + f.name);
-        const auto theirs = keeper.Times.find(std::string("OpenCV/") + f.name);
+    for (const char* name : kFilters) {
+        const auto ours = keeper.Times.find(std::string("Filter/") + name);
+        const auto theirs = keeper.Times.find(std::string("OpenCV/") + name);
         if (ours != keeper.Times.end() && theirs != keeper.Times.end())
-            std::printf("%-9s filter %6.2f ms, OpenCV pipeline %6.2f ms, ratio %.2f\n", f.name, ours->second,
+            std::printf("%-9s filter %6.2f ms, OpenCV pipeline %6.2f ms, ratio %.2f\n", name, ours->second,
                         theirs->second, ours->second / theirs->second);
     }
 #ifndef BMPLAB_WITH_OPENCV
