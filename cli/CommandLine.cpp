@@ -27,7 +27,7 @@ constexpr Option GeneralOptions[] = {
 // An option as found on the command line.
 struct Found {
     OptionId Id;
-    const imaging::OperationSetting* Setting;  // for OptionId::Setting
+    const imaging::OperationSetting* Setting = nullptr;  // for OptionId::Setting
     QString Spelling;                          // "-t" or "--threshold", for messages
     QString Value;
 };
