@@ -3,6 +3,7 @@
 #include "imaging/Threads.h"
 #include "platform/Exception.h"
 #include "platform/RunOperation.h"
+#include "platform/StandardError.h"
 #include "cli/Progress.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 
 namespace {
 
@@ -103,7 +103,7 @@ int RunBatch(const Request& request, int value, const ThreadStarter& start)
 {
     const QString& dir = *request.OutputDir;
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir()) {
-        std::fprintf(stderr, "bmplab-cli: Cannot create folder %s\n", dir.toUtf8().constData());
+        PrintToStandardError(QStringLiteral("bmplab-cli: Cannot create folder %1").arg(dir));
         return 1;
     }
     const std::optional<WritableKind> format =

@@ -41,18 +41,15 @@ BatchReport::BatchReport(int total, bool showProgress) : total_(total), showProg
 BatchReport::~BatchReport()
 {
     if (showProgress_)
-        std::fputc('\n', stderr);
+        WriteToStandardError(QStringLiteral("\n"));
 }
 
 void BatchReport::Done(const QString& failure)
 {
     const std::lock_guard lock(mutex_);
     ++done_;
-    if (!failure.isEmpty()) {
-        if (showProgress_)
-            std::fputs(EraseLine, stderr);
-        PrintToStandardError(failure);
-    }
+    if (!failure.isEmpty())
+        PrintToStandardError((showProgress_ ? QLatin1String(EraseLine) : QLatin1String()) + failure);
     DrawProgress();
 }
 
@@ -62,6 +59,5 @@ void BatchReport::DrawProgress()
         return;
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
-    std::fprintf(stderr, "%s%s", EraseLine, ProgressText(done_, total_, elapsed).toUtf8().constData());
-    std::fflush(stderr);
+    WriteToStandardError(QLatin1String(EraseLine) + ProgressText(done_, total_, elapsed));
 }

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 
 // "3/10 done, 0:12 elapsed, 0:28 remaining": the remaining time is the

@@ -18,8 +18,13 @@ std::recursive_mutex& StandardErrorMutex()
 
 void PrintToStandardError(const QString& line)
 {
+    WriteToStandardError(line + QLatin1Char('\n'));
+}
+
+void WriteToStandardError(const QString& text)
+{
     const std::lock_guard lock(StandardErrorMutex());
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    std::fputs(text.toUtf8().constData(), stderr);
     std::fflush(stderr);
 }
 

@@ -126,15 +126,34 @@ TEST(CliBatch, NeverWritesOverAnInputOrAnEarlierResult)
     EXPECT_EQ(folder.Read("c.bmp"), c);
 }
 
+// INPUT x.ext gives DIR/x.ext of that kind; .bmp when ext cannot be
+// written; the extension of --format when it is given.
 TEST(CliBatch, ResultsTakeTheInputsNamesInTheFolderMadeForThem)
 {
-    CliFolder folder;
-    ThreePictures(folder);
-    CopyFixture(folder, "icon8.ico", "icon.ico");
-    const CliRun run = folder.Run({"gray", "-o", "made/for/them", "a.bmp", "icon.ico"});
-    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    EXPECT_EQ(QDir(folder.Path("made/for/them")).entryList(QDir::Files), (QStringList{"a.bmp", "icon.bmp"}));
-    EXPECT_TRUE(folder.Read("made/for/them/icon.bmp").startsWith("BM"));
+    struct NameCase {
+        QStringList format;
+        QStringList names;  // in out/, sorted
+        QList<QByteArray> magic;
+    };
+    const NameCase cases[] = {
+        {{}, {"a.bmp", "icon.bmp", "photo.JPG", "picture.png"}, {"BM", "BM", "\xFF\xD8\xFF", "\x89PNG"}},
+        {{"--format", "png"}, {"a.png", "icon.png", "photo.png", "picture.png"},
+         {"\x89PNG", "\x89PNG", "\x89PNG", "\x89PNG"}},
+    };
+    for (const NameCase& c : cases) {
+        CliFolder folder;
+        ThreePictures(folder);
+        CopyFixture(folder, "icon8.ico", "icon.ico");
+        ASSERT_EQ(folder.Run({"gray", "b.bmp", "photo.JPG"}).ExitCode, 0);
+        ASSERT_EQ(folder.Run({"gray", "c.bmp", "picture.png"}).ExitCode, 0);
+        const QString out = "made/for/them";
+        const CliRun run = folder.Run(QStringList{"negative", "-o", out, "a.bmp", "icon.ico", "photo.JPG",
+                                                  "picture.png"} + c.format);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        EXPECT_EQ(QDir(folder.Path(out)).entryList(QDir::Files), c.names);
+        for (int i = 0; i < c.names.size(); ++i)
+            EXPECT_TRUE(folder.Read(out + "/" + c.names[i]).startsWith(c.magic[i])) << c.names[i].toStdString();
+    }
 }
 
 TEST(CliBatch, AFolderThatCannotBeMadeFailsBeforeAnyFile)
