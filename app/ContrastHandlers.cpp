@@ -6,12 +6,12 @@
 
 void TForm1::Button14Click()
 {
-    if (SourcePictureLoaded(*Image1))
+    if (SourcePictureLoadedOrReported(*Image1))
         ShowProcessedCopy(*Image1, *Image2, imaging::ColourContrast);
 }
 
 void TForm1::Button15Click()
 {
-    if (SourcePictureLoaded(*Image1))
+    if (SourcePictureLoadedOrReported(*Image1))
         ShowProcessedCopy(*Image1, *Image2, imaging::GrayContrast);
 }

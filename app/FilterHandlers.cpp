@@ -1,6 +1,7 @@
 // The 3x3 filters. LPF, MPF and edge detection filter the source picture
 // with the empty-picture guard; dilation and erosion filter "test.bmp" from
 // the current folder, which also becomes the source picture.
+#include "app/BusyCursor.h"
 #include "app/OperationFrame.h"
 #include "app/TForm1.h"
 
@@ -11,6 +12,7 @@ namespace {
 // A test picture that cannot be read leaves both panes as they were.
 void ShowFilteredTestPicture(TImage& source, TImage& result, void (*filter)(const imaging::PixelRows&))
 {
+    BusyCursor busy;
     TBitmap test;
     test.LoadFromFile(QStringLiteral("test.bmp"));
     source.Picture()->Assign(test);
@@ -22,19 +24,19 @@ void ShowFilteredTestPicture(TImage& source, TImage& result, void (*filter)(cons
 
 void TForm1::Button5Click()
 {
-    if (SourcePictureLoaded(*Image1))
+    if (SourcePictureLoadedOrReported(*Image1))
         ShowProcessedCopy(*Image1, *Image2, imaging::MeanFilter);
 }
 
 void TForm1::Button8Click()
 {
-    if (SourcePictureLoaded(*Image1))
+    if (SourcePictureLoadedOrReported(*Image1))
         ShowProcessedCopy(*Image1, *Image2, imaging::MedianFilter);
 }
 
 void TForm1::Button6Click()
 {
-    if (SourcePictureLoaded(*Image1))
+    if (SourcePictureLoadedOrReported(*Image1))
         ShowProcessedCopy(*Image1, *Image2, imaging::EdgeFilter);
 }
 

@@ -1,14 +1,27 @@
 // Load and Save: the only way a file the user chooses enters or leaves the
 // program.
+#include "app/BusyCursor.h"
 #include "app/TForm1.h"
 
 #include "platform/ShowMessage.h"
+#include "platform/TApplication.h"
 
 void TForm1::Button1Click()
 {
     if (!OpenPictureDialog1.Execute())
         return;
-    Image1->Picture()->LoadFromFile(OpenPictureDialog1.FileName);
+    LoadSource(OpenPictureDialog1.FileName);
+}
+
+void TForm1::LoadSource(const QString& fileName)
+{
+    BusyCursor busy;
+    Image1->Picture()->LoadFromFile(fileName);
+}
+
+void TForm1::LoadGivenFile(const QString& fileName)
+{
+    Application->Handle([&] { LoadSource(fileName); });
 }
 
 void TForm1::Button2Click()
@@ -19,5 +32,6 @@ void TForm1::Button2Click()
     }
     if (!SavePictureDialog1.Execute())
         return;
+    BusyCursor busy;
     Image2->Picture()->SaveToFile(SavePictureDialog1.FileName);
 }

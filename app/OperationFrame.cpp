@@ -1,8 +1,10 @@
 #include "app/OperationFrame.h"
 
+#include "app/BusyCursor.h"
+
 #include "platform/ShowMessage.h"
 
-bool SourcePictureLoaded(const TImage& source)
+bool SourcePictureLoadedOrReported(const TImage& source)
 {
     if (!source.Picture()->Bitmap().Empty())
         return true;
@@ -13,6 +15,7 @@ bool SourcePictureLoaded(const TImage& source)
 void ShowProcessedCopy(const TImage& source, TImage& result,
                        const std::function<void(const imaging::PixelRows&)>& step)
 {
+    BusyCursor busy;
     TBitmap working;
     working.Assign(source.Picture()->Bitmap());
     step(working.Rows());

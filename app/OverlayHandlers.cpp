@@ -1,6 +1,7 @@
 // The transparent overlay: "透明" loads the demonstration picture, a press on
 // the source pane shows a copy of it with the pressed colour left out, and a
 // press on the window's free area makes the result pane opaque again.
+#include "app/BusyCursor.h"
 #include "app/TForm1.h"
 
 #include "platform/ShowMessage.h"
@@ -21,7 +22,10 @@ std::optional<QRgb> ColourAt(const TBitmap& bitmap, int x, int y)
 
 void TForm1::Button11Click()
 {
-    Image1->Picture()->LoadFromFile(QStringLiteral("color.bmp"));
+    {
+        BusyCursor busy;
+        Image1->Picture()->LoadFromFile(QStringLiteral("color.bmp"));
+    }
     ShowMessage(QString::fromUtf8("請在圖片上點一下~~"));
 }
 

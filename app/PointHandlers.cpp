@@ -7,13 +7,13 @@
 
 void TForm1::Button3Click()
 {
-    if (SourcePictureLoaded(*Image1))
+    if (SourcePictureLoadedOrReported(*Image1))
         ShowProcessedCopy(*Image1, *Image2, imaging::Grayscale);
 }
 
 void TForm1::Button4Click()
 {
-    if (SourcePictureLoaded(*Image1))
+    if (SourcePictureLoadedOrReported(*Image1))
         ShowBinarized();
 }
 
@@ -35,7 +35,7 @@ void TForm1::ShowBinarized()
 // Only the slider writes Edit3; the button leaves it as it is.
 void TForm1::Button12Click()
 {
-    if (SourcePictureLoaded(*Image1))
+    if (SourcePictureLoadedOrReported(*Image1))
         ShowBrightened();
 }
 
@@ -55,6 +55,6 @@ void TForm1::ShowBrightened()
 
 void TForm1::Button13Click()
 {
-    if (SourcePictureLoaded(*Image1))
+    if (SourcePictureLoadedOrReported(*Image1))
         ShowProcessedCopy(*Image1, *Image2, imaging::Negative);
 }

@@ -1,5 +1,7 @@
 #include "app/TForm1.h"
 
+#include "app/Bind.h"
+
 #include "platform/TApplication.h"
 
 #include <QFont>
@@ -20,10 +22,11 @@ QFont FontOf(const QStringList& families, int pixelSize)
 const QStringList TimesNewRoman{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")};
 const QStringList MingLiU{QStringLiteral("新細明體"), QStringLiteral("AR PL UMing TW")};
 
-QPushButton* NewButton(QWidget* parent, int left, int top, int width, const char* caption)
+QPushButton* NewButton(TForm1* form, int left, int top, int width, const char* caption, void (TForm1::*onClick)())
 {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    auto* button = new QPushButton(QString::fromUtf8(caption), form);
     button->setGeometry(left, top, width, 25);
+    Bind(form, button, &QPushButton::clicked, onClick);
     return button;
 }
 
@@ -34,9 +37,9 @@ QLineEdit* NewEdit(QWidget* parent, int left, int top, int width, const char* te
     return edit;
 }
 
-QScrollBar* NewScrollBar(QWidget* parent, int left, int top, int min, int max, int position)
+QScrollBar* NewScrollBar(TForm1* form, int left, int top, int min, int max, int position, void (TForm1::*onChange)())
 {
-    auto* scrollBar = new QScrollBar(Qt::Horizontal, parent);
+    auto* scrollBar = new QScrollBar(Qt::Horizontal, form);
     scrollBar->setGeometry(left, top, 121, 17);
     scrollBar->setFocusPolicy(Qt::StrongFocus);  // it has its place in the tab order
     scrollBar->setRange(min, max);
@@ -44,6 +47,7 @@ QScrollBar* NewScrollBar(QWidget* parent, int left, int top, int min, int max, i
     // smallest size.
     scrollBar->setPageStep(1);
     scrollBar->setValue(position);
+    Bind(form, scrollBar, &QScrollBar::valueChanged, onChange);
     return scrollBar;
 }
 
@@ -54,16 +58,6 @@ QLabel* NewLabel(QWidget* parent, int left, int top, int width, const char* capt
     // A press on a label goes nowhere, not to the window beneath.
     label->setAttribute(Qt::WA_NoMousePropagation);
     return label;
-}
-
-// Every handler runs under the application's error report, so nothing it
-// raises reaches Qt's event loop.
-template <typename Sender, typename Signal, typename... Args>
-void Bind(TForm1* form, Sender* sender, Signal signal, void (TForm1::*handler)(Args...))
-{
-    QObject::connect(sender, signal, form, [form, handler](Args... args) {
-        Application->Handle([&] { (form->*handler)(args...); });
-    });
 }
 
 TImage* NewImage(QWidget* parent, int left)
@@ -90,7 +84,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     CreateComponents();
     SetTabOrder();
-    BindEvents();
+    AddConveniences();
     FormCreate();
 }
 
@@ -105,31 +99,32 @@ TForm1::~TForm1()
 void TForm1::CreateComponents()
 {
     Image1 = NewImage(this, 0);
+    Bind(this, Image1, &TImage::MouseDown, &TForm1::Image1MouseDown);
     Image2 = NewImage(this, 320);
     Label1 = NewLabel(this, 360, 248, 96, "二值化臨界值");
     Label2 = NewLabel(this, 376, 272, 80, "亮度增減量");
-    Button1 = NewButton(this, 8, 248, 57, "Laod");
-    Button2 = NewButton(this, 440, 296, 75, "Save");
-    ScrollBar1 = NewScrollBar(this, 464, 248, 0, 255, 125);
+    Button1 = NewButton(this, 8, 248, 57, "Laod", &TForm1::Button1Click);
+    Button2 = NewButton(this, 440, 296, 75, "Save", &TForm1::Button2Click);
+    ScrollBar1 = NewScrollBar(this, 464, 248, 0, 255, 125, &TForm1::ScrollBar1Change);
     Edit1 = NewEdit(this, 592, 245, 41, "");
     Edit1->setReadOnly(true);
-    Button3 = NewButton(this, 64, 248, 49, "灰階");
-    Button4 = NewButton(this, 112, 248, 65, "二值化");
-    Button5 = NewButton(this, 176, 248, 57, "LPF");
-    Button6 = NewButton(this, 232, 248, 75, "邊緣偵測");
-    Button7 = NewButton(this, 232, 272, 75, "任意角度旋轉");
+    Button3 = NewButton(this, 64, 248, 49, "灰階", &TForm1::Button3Click);
+    Button4 = NewButton(this, 112, 248, 65, "二值化", &TForm1::Button4Click);
+    Button5 = NewButton(this, 176, 248, 57, "LPF", &TForm1::Button5Click);
+    Button6 = NewButton(this, 232, 248, 75, "邊緣偵測", &TForm1::Button6Click);
+    Button7 = NewButton(this, 232, 272, 75, "任意角度旋轉", &TForm1::Button7Click);
     Button7->setFont(FontOf(MingLiU, 11));
     Edit2 = NewEdit(this, 312, 272, 25, "45");
-    Button8 = NewButton(this, 8, 272, 57, "MPF");
-    Button9 = NewButton(this, 64, 272, 49, "膨脹");
-    Button10 = NewButton(this, 112, 272, 65, "侵蝕");
-    Button11 = NewButton(this, 176, 272, 57, "透明");
-    Button12 = NewButton(this, 8, 296, 57, "亮度");
-    Button13 = NewButton(this, 64, 296, 49, "底片");
-    Button14 = NewButton(this, 112, 296, 65, "對比");
-    Button15 = NewButton(this, 176, 296, 57, "灰階對比");
+    Button8 = NewButton(this, 8, 272, 57, "MPF", &TForm1::Button8Click);
+    Button9 = NewButton(this, 64, 272, 49, "膨脹", &TForm1::Button9Click);
+    Button10 = NewButton(this, 112, 272, 65, "侵蝕", &TForm1::Button10Click);
+    Button11 = NewButton(this, 176, 272, 57, "透明", &TForm1::Button11Click);
+    Button12 = NewButton(this, 8, 296, 57, "亮度", &TForm1::Button12Click);
+    Button13 = NewButton(this, 64, 296, 49, "底片", &TForm1::Button13Click);
+    Button14 = NewButton(this, 112, 296, 65, "對比", &TForm1::Button14Click);
+    Button15 = NewButton(this, 176, 296, 57, "灰階對比", &TForm1::Button15Click);
     Button15->setFont(FontOf(TimesNewRoman, 11));
-    ScrollBar2 = NewScrollBar(this, 464, 272, -255, 255, 100);
+    ScrollBar2 = NewScrollBar(this, 464, 272, -255, 255, 100, &TForm1::ScrollBar2Change);
     Edit3 = NewEdit(this, 592, 272, 41, "");
 
     OpenPictureDialog1.Filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
@@ -144,30 +139,6 @@ void TForm1::SetTabOrder()
                               Button12, Button13, Button14, Button15, ScrollBar2, Edit3};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
-}
-
-void TForm1::BindEvents()
-{
-    const auto clicked = &QPushButton::clicked;
-    const auto changed = &QScrollBar::valueChanged;
-    Bind(this, Image1, &TImage::MouseDown, &TForm1::Image1MouseDown);
-    Bind(this, Button1, clicked, &TForm1::Button1Click);
-    Bind(this, Button2, clicked, &TForm1::Button2Click);
-    Bind(this, ScrollBar1, changed, &TForm1::ScrollBar1Change);
-    Bind(this, Button3, clicked, &TForm1::Button3Click);
-    Bind(this, Button4, clicked, &TForm1::Button4Click);
-    Bind(this, Button5, clicked, &TForm1::Button5Click);
-    Bind(this, Button6, clicked, &TForm1::Button6Click);
-    Bind(this, Button7, clicked, &TForm1::Button7Click);
-    Bind(this, Button8, clicked, &TForm1::Button8Click);
-    Bind(this, Button9, clicked, &TForm1::Button9Click);
-    Bind(this, Button10, clicked, &TForm1::Button10Click);
-    Bind(this, Button11, clicked, &TForm1::Button11Click);
-    Bind(this, Button12, clicked, &TForm1::Button12Click);
-    Bind(this, Button13, clicked, &TForm1::Button13Click);
-    Bind(this, Button14, clicked, &TForm1::Button14Click);
-    Bind(this, Button15, clicked, &TForm1::Button15Click);
-    Bind(this, ScrollBar2, changed, &TForm1::ScrollBar2Change);
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event)

@@ -70,14 +70,27 @@ public:
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
+    // Loads a picture file into Image1, as Load does once a name is chosen.
+    void LoadSource(const QString& fileName);
+    // Loads a file named on the command line or dropped on the window, with
+    // Load's error report.
+    void LoadGivenFile(const QString& fileName);
+
 protected:
     // A press on the window's free area; presses on the controls stay there.
     void mousePressEvent(QMouseEvent* event) override;
 
+    // A dropped picture file is loaded into Image1.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // On the panes: the pixel under the mouse in a tooltip, and a viewer on
+    // a double click.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateComponents();
     void SetTabOrder();
-    void BindEvents();
+    void AddConveniences();
 
     void ShowBinarized();
     void ShowBrightened();

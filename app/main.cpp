@@ -1,17 +1,50 @@
-#include "app/TForm1.h"
+#include "app/CommandLine.h"
+#include "app/RunWindow.h"
 
 #include "platform/ProcessSettings.h"
 #include "platform/TApplication.h"
 
-// Shows the main window until it is closed; always returns 0.
+#include <cstdio>
+
+namespace {
+
+// False when the text could not be written whole.
+bool Print(FILE* stream, const QString& text)
+{
+    return std::fputs(text.toLocal8Bit().constData(), stream) >= 0 && std::fflush(stream) == 0;
+}
+
+}  // namespace
+
+// Shows the main window until it is closed, with the picture named on the
+// command line loaded; returns 0, 2 when the command line is not understood,
+// 1 when help or version could not be written.
 int main(int argc, char* argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const StartRequest request = ReadCommandLine(arguments);
+    switch (request.Asked) {
+    case StartRequest::Help:
+        return Print(stdout, UsageText()) ? 0 : 1;
+    case StartRequest::Version:
+        return Print(stdout, VersionText()) ? 0 : 1;
+    case StartRequest::UsageError:
+        Print(stderr, QStringLiteral("bmplab: %1\nTry 'bmplab --help'.\n").arg(request.Problem));
+        return 2;
+    case StartRequest::Window:
+        break;
+    }
+
     ApplyProcessSettings();
-    TApplication application(argc, argv);
+    // The arguments are read above; the application object gets none, so no
+    // file name is taken for one of Qt's own options.
+    int applicationArgc = 1;
+    TApplication application(applicationArgc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.bmplab.bmplab"));
     try {
-        TForm1 form;
-        form.show();
-        application.exec();
+        RunWindow(request.FileName);
     } catch (...) {
         application.ShowCurrentException();
     }

@@ -30,6 +30,7 @@ void TImage::PictureChanged()
     if (autoSize_ && !picture_.Bitmap().Empty())
         FitToPicture();
     update();
+    emit PictureShown();
 }
 
 void TImage::FitToPicture()

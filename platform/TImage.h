@@ -28,6 +28,8 @@ public:
 
 signals:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // After every change of the picture.
+    void PictureShown();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

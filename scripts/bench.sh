@@ -6,7 +6,7 @@
 # Arguments are passed to every program (for example --benchmark_filter=Mean).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh build test
 
 if ! dpkg-query -W -f='${Status}' libopencv-dev 2>/dev/null | grep -q "install ok installed"; then
   sudo=""

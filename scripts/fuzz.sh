@@ -6,17 +6,18 @@
 # Usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh build fuzz
 
 seconds=${1:-60}
 build=build-fuzz
 out=fuzz-out
-CC=clang CXX=clang++ cmake -S fuzz -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBMPLAB_FUZZ=ON \
+  -DBUILD_TESTING=OFF -DBMPLAB_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target picture_fuzzer
 
 mkdir -p "$out/corpus"
 export QT_QPA_PLATFORM=offscreen
 # A single allocation past 1.5 GB is a finding: no input may make the loader
 # allocate beyond its own bound.
-"$build/picture_fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 -malloc_limit_mb=1536 \
+"$build/fuzz/picture_fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 -malloc_limit_mb=1536 \
   -timeout=10 -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" fuzz/corpus

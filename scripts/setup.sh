@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing bmplab need, where it is missing.
+# Installs what bmplab needs, where it is missing, by purpose:
+#   build    compilers, CMake, Qt
+#   run      a virtual display for machines without one, the captions' fonts
+#   test     GoogleTest, Google Benchmark, the validators and tools the suites run
+#   fuzz     clang with libFuzzer
+#   package  what CPack needs to build a .deb
+#   shot     what scripts/screenshot.sh drives the window with
+# Usage: scripts/setup.sh [PURPOSE...]   (none: build run test, what scripts/test.sh needs)
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
-  qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
-  fonts-arphic-uming fonts-liberation2
-  clang libclang-rt-14-dev
-  parallel
+declare -A group=(
+  [build]="build-essential cmake pkg-config qt6-base-dev libgl-dev"
+  [run]="xvfb xauth fonts-arphic-uming fonts-liberation2"
+  [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream bash-completion groff-base parallel"
+  [fuzz]="clang libclang-rt-14-dev"
+  [package]="dpkg-dev file"
+  [shot]="xvfb xauth xdotool x11-apps imagemagick"
 )
 
+purposes=("$@")
+[ ${#purposes[@]} -eq 0 ] && purposes=(build run test)
+
 missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+for purpose in "${purposes[@]}"; do
+  [ -n "${group[$purpose]:-}" ] || { echo "setup: no such purpose: $purpose" >&2; exit 2; }
+  for p in ${group[$purpose]}; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -1,5 +1,11 @@
+#include "app/OperationFrame.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/platform/SystemSeams.h"
+
+#include <QApplication>
+
+#include <optional>
+#include <stdexcept>
 
 // With no picture loaded, a guarded button shows the message and changes
 // nothing: not the result pane, not the text boxes.
@@ -39,4 +45,24 @@ TEST_F(WindowTest, AnOperationWithoutMemoryIsReportedAndChangesNoPane)
         EXPECT_TRUE(SameBitmap(Result(), Earlier));
         EXPECT_TRUE(SameBitmap(Source(), source));
     }
+}
+
+// The busy cursor is up while the pixel work runs, and gone after it however
+// the work ends.
+TEST_F(WindowTest, OperationWorksUnderTheBusyCursor)
+{
+    Load(BitmapOf({{qRgb(1, 2, 3)}}));
+    const auto cursorShape = [] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor ? std::optional(cursor->shape()) : std::nullopt;
+    };
+    std::optional<Qt::CursorShape> during;
+    ShowProcessedCopy(*form.Image1, *form.Image2, [&](const imaging::PixelRows&) { during = cursorShape(); });
+    EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_EQ(cursorShape(), std::nullopt);
+
+    EXPECT_THROW(ShowProcessedCopy(*form.Image1, *form.Image2,
+                                   [](const imaging::PixelRows&) { throw std::runtime_error("failed"); }),
+                 std::runtime_error);
+    EXPECT_EQ(cursorShape(), std::nullopt);
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/PictureView.h"
+
+#include <QLabel>
+#include <QWidget>
+
+// A window of its own that shows a pane's picture whole and follows the
+// pane, with a status line: the pixel under the mouse (x, y, red, green,
+// blue, gray level) and the scale. It belongs to the pane and closes for
+// good when closed; any number may be open.
+class PictureViewer : public QWidget {
+    Q_OBJECT
+public:
+    PictureViewer(TImage* pane, const QString& paneName);
+
+    PictureView* View;
+    QLabel* PixelStatus;
+    QLabel* ScaleStatus;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ShowStatus(const QString& pixel, double scale);
+};

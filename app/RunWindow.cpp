@@ -1,0 +1,15 @@
+#include "app/RunWindow.h"
+
+#include "app/TForm1.h"
+#include "platform/TApplication.h"
+
+#include <QTimer>
+
+void RunWindow(const QString& fileName)
+{
+    TForm1 form;
+    form.show();
+    if (!fileName.isEmpty())
+        QTimer::singleShot(0, &form, [&] { form.LoadGivenFile(fileName); });
+    Application->exec();
+}

@@ -1,0 +1,230 @@
+// The conveniences beside the window's own controls, through the real
+// window: a file given at start, the shortcuts, a drop, the pixel tooltip
+// and the icon.
+#include "app/RunWindow.h"
+#include "tests/app/WindowFixture.h"
+
+#include "platform/TApplication.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHelpEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+const TBitmap Picture = BitmapOf({{qRgb(10, 20, 30), qRgb(200, 100, 50)}, {qRgb(0, 0, 0), qRgb(255, 255, 255)}});
+
+// The form as the active window, so that its shortcuts apply.
+void Activate(TForm1& form)
+{
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+}
+
+// Drags data over Image1 and drops it there, as a file manager would;
+// returns whether the window took the drag.
+bool Drop(TForm1& form, const QMimeData* data)
+{
+    const QPoint over = form.Image1->geometry().center();
+    QDragEnterEvent enter(over, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(over, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &drop);
+    QCoreApplication::processEvents();  // the picture is loaded once the drop is over
+    return drop.isAccepted();
+}
+
+}  // namespace
+
+// Laod, Ctrl+O, a drop and a file named at start all load through the same
+// path: the same picture, the same reports, the source kept on a failure.
+TEST_F(WindowTest, EveryWayInLoadsAndReportsAsLaod)
+{
+    Activate(form);
+    Picture.SaveToFile(Path(QStringLiteral("picture.bmp")));
+    WriteFile(Path(QStringLiteral("words.bmp")), "not a picture at all");
+    const QString missing = Path(QStringLiteral("missing.bmp"));
+
+    const struct {
+        const char* Way;
+        std::function<void(const QString&)> Load;
+    } ways[] = {
+        {"Laod", [&](const QString& name) { dialogs.FileNames = {name}; form.Button1->click(); }},
+        {"Ctrl+O", [&](const QString& name) { dialogs.FileNames = {name}; QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier); }},
+        {"drop", [&](const QString& name) { QMimeData data; data.setUrls({QUrl::fromLocalFile(name)}); EXPECT_TRUE(Drop(form, &data)); }},
+        {"at start", [&](const QString& name) { form.LoadGivenFile(name); }},
+    };
+    const struct {
+        QString FileName;
+        bool Loads;
+        QString Report;
+    } cases[] = {
+        {Path(QStringLiteral("picture.bmp")), true, {}},
+        {Path(QStringLiteral("notes.txt")), false, QStringLiteral("Unknown picture file extension (.txt)")},
+        {missing, false, QStringLiteral("Cannot open file %1.").arg(missing)},
+        {Path(QStringLiteral("words.bmp")), false, QStringLiteral("Bitmap image is not valid.")},
+    };
+    for (const auto& way : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(way.Way);
+            SCOPED_TRACE(c.FileName.toStdString());
+            form.Image1->Picture()->Assign(Earlier);
+            dialogs.Errors.clear();
+            way.Load(c.FileName);
+            EXPECT_TRUE(SameBitmap(Source(), c.Loads ? Picture : Earlier));
+            EXPECT_EQ(dialogs.Errors, c.Report.isEmpty() ? QStringList() : QStringList(c.Report));
+        }
+    }
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(WindowTest, DropTakesOnlyOneLocalFile)
+{
+    Load(Picture);
+    const QString one = Path(QStringLiteral("one.bmp"));
+    const QString two = Path(QStringLiteral("two.bmp"));
+    Earlier.SaveToFile(one);
+    Earlier.SaveToFile(two);
+    QMimeData text;
+    text.setText(one);
+    const struct {
+        const char* What;
+        QList<QUrl> Urls;
+    } refused[] = {
+        {"two files", {QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)}},
+        {"a web address", {QUrl(QStringLiteral("https://example.com/one.bmp"))}},
+        {"nothing", {}},
+    };
+    for (const auto& r : refused) {
+        QMimeData data;
+        data.setUrls(r.Urls);
+        EXPECT_FALSE(Drop(form, &data)) << r.What;
+    }
+    EXPECT_FALSE(Drop(form, &text)) << "text";
+    EXPECT_TRUE(SameBitmap(Source(), Picture));
+    EXPECT_TRUE(dialogs.Errors.isEmpty());
+}
+
+TEST_F(WindowTest, CtrlSSavesAsSaveDoes)
+{
+    Activate(form);
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.Messages, QStringList(QString::fromUtf8("沒有可以存檔的畫面喔!!")));
+    EXPECT_TRUE(dialogs.SaveFilters.isEmpty());
+
+    Load(Picture);
+    form.Button13->click();
+    dialogs.FileNames = {Path(QStringLiteral("saved.bmp"))};
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    TBitmap saved;
+    saved.LoadFromFile(Path(QStringLiteral("saved.bmp")));
+    EXPECT_TRUE(SameBitmap(saved, Result()));
+    EXPECT_EQ(dialogs.SaveFilters.size(), 1);
+}
+
+TEST_F(WindowTest, PaneTooltipShowsThePixelUnderTheMouse)
+{
+    Activate(form);
+    Load(Picture);
+    form.Button13->click();
+    const struct {
+        TImage* Pane;
+        QPoint At;
+        const char* Text;
+    } cases[] = {
+        {form.Image1, {1, 0}, "x 1, y 0: R 200, G 100, B 50, gray 124"},
+        {form.Image1, {0, 1}, "x 0, y 1: R 0, G 0, B 0, gray 0"},
+        {form.Image2, {1, 1}, "x 1, y 1: R 0, G 0, B 0, gray 0"},
+        {form.Image2, {0, 0}, "x 0, y 0: R 245, G 235, B 225, gray 236"},
+        {form.Image1, {2, 0}, ""},  // beside the picture, still on the pane
+        {form.Image2, {100, 100}, ""},
+    };
+    const auto shown = [] { return QToolTip::isVisible() ? QToolTip::text() : QString(); };
+    for (const auto& c : cases) {
+        QHelpEvent help(QEvent::ToolTip, c.At, c.Pane->mapToGlobal(c.At));
+        QCoreApplication::sendEvent(c.Pane, &help);
+        // A tooltip shows at once; one being hidden fades first.
+        QTest::qWaitFor([&] { return shown() == QLatin1String(c.Text); });
+        EXPECT_EQ(shown(), QString::fromLatin1(c.Text)) << c.At.x() << ", " << c.At.y();
+    }
+}
+
+TEST_F(WindowTest, WindowHasTheApplicationsIcon)
+{
+    const QList<QSize> sizes = form.windowIcon().availableSizes();
+    for (int side : {16, 32, 48, 256})
+        EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+}
+
+// RunWindow, as main runs it, with a step that acts on the window it shows,
+// called from the event loop until the window is closed.
+class RunWindowTest : public testing::Test {
+protected:
+    RunWindowTest() : outside(QDir::currentPath()) { QDir::setCurrent(folder.path()); }
+    ~RunWindowTest() override { QDir::setCurrent(outside); }
+
+    // False when the steps did not end the run, and the test had to close
+    // the window.
+    bool RunUntilClosed(const QString& fileName, const std::function<void(TForm1&)>& step)
+    {
+        int steps = 0;
+        bool closedByTest = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!Form1)
+                return;
+            if (++steps == 500) {
+                closedByTest = true;
+                Form1->close();
+                return;
+            }
+            step(*Form1);
+        });
+        timer.start(10);
+        RunWindow(fileName);
+        return !closedByTest;
+    }
+
+    QTemporaryDir folder;
+    const QString outside;
+    RecordingDialogs dialogs;
+};
+
+TEST_F(RunWindowTest, FileGivenAtStartIsLoadedAndCtrlQEndsTheRun)
+{
+    const QString name = folder.filePath(QStringLiteral("start.bmp"));
+    Picture.SaveToFile(name);
+    bool loaded = false;
+    EXPECT_TRUE(RunUntilClosed(name, [&](TForm1& form) {
+        loaded = SameBitmap(form.Image1->Picture()->Bitmap(), Picture);
+        if (loaded) {
+            QApplication::setActiveWindow(&form);
+            QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+        }
+    }));
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(dialogs.Errors.isEmpty());
+}
+
+TEST_F(RunWindowTest, FileThatCannotBeReadAtStartIsReportedAndTheWindowStays)
+{
+    const QString name = folder.filePath(QStringLiteral("missing.bmp"));
+    EXPECT_TRUE(RunUntilClosed(name, [&](TForm1& form) {
+        if (dialogs.Errors.isEmpty())
+            return;
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.Image1->Picture()->Bitmap().Empty());
+        form.close();
+    }));
+    EXPECT_EQ(dialogs.Errors, QStringList(QStringLiteral("Cannot open file %1.").arg(name)));
+}

@@ -1,0 +1,191 @@
+// The viewer a double click on a pane opens: the pane's picture whole, at
+// any scale, following the pane.
+#include "app/PictureViewer.h"
+#include "app/PixelReadout.h"
+#include "tests/app/WindowFixture.h"
+
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+// A picture whose every pixel differs from its neighbours.
+TBitmap Pattern(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 37) % 256, (y * 59) % 256, ((x + y) * 11) % 256));
+    return TBitmap::FromImage(image);
+}
+
+QList<PictureViewer*> ViewersOf(const TImage* pane)
+{
+    return pane->findChildren<PictureViewer*>();
+}
+
+PictureViewer* OpenViewer(TImage* pane)
+{
+    QTest::mouseDClick(pane, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    const QList<PictureViewer*> viewers = ViewersOf(pane);
+    return viewers.isEmpty() ? nullptr : viewers.last();
+}
+
+// The point of the view where the middle of pixel (x, y) is shown.
+QPoint ViewPointOf(const PictureView& view, int x, int y)
+{
+    const QPointF at = (QPointF(x + 0.5, y + 0.5) - view.Origin()) * view.Scale();
+    return QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+}
+
+// What the view shows at the middle of pixel (x, y).
+QRgb ShownAt(PictureView& view, int x, int y)
+{
+    return view.grab().toImage().pixel(ViewPointOf(view, x, y)) | 0xff000000;
+}
+
+void PointAt(PictureView& view, const QPoint& at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &move);
+}
+
+void CloseForGood(PictureViewer* viewer)
+{
+    viewer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+TEST_F(WindowTest, DoubleClickOnAPaneOpensAViewerOfItsPicture)
+{
+    form.show();
+    Load(Pattern(40, 30));
+    PictureViewer* viewer = OpenViewer(form.Image1);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(viewer->isWindow());
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Image1 - App_tests"));
+
+    // Fitted at first: the whole picture, as large as the view allows.
+    const PictureView& view = *viewer->View;
+    EXPECT_TRUE(view.Fitted());
+    EXPECT_DOUBLE_EQ(view.Scale(), std::min(view.width() / 40.0, view.height() / 30.0));
+    for (const QPoint& p : {QPoint(0, 0), QPoint(39, 0), QPoint(0, 29), QPoint(39, 29), QPoint(17, 11)})
+        EXPECT_EQ(ShownAt(*viewer->View, p.x(), p.y()), PixelOf(Source(), p.x(), p.y())) << p.x() << ", " << p.y();
+
+    // The double click is still two presses on the pane, as it always was.
+    EXPECT_TRUE(form.Image2->Transparent());
+    EXPECT_TRUE(ViewersOf(form.Image2).isEmpty());
+}
+
+TEST_F(WindowTest, ViewerFollowsItsPaneAsASliderMoves)
+{
+    form.show();
+    Load(Pattern(64, 48));
+    PictureViewer* viewer = OpenViewer(form.Image2);  // empty so far
+    ASSERT_NE(viewer, nullptr);
+    PictureView& view = *viewer->View;
+
+    for (int threshold : {100, 30, 200}) {
+        form.ScrollBar1->setValue(threshold);
+        for (const QPoint& p : {QPoint(0, 0), QPoint(63, 47), QPoint(20, 33), QPoint(41, 5)})
+            EXPECT_EQ(ShownAt(view, p.x(), p.y()), PixelOf(Result(), p.x(), p.y())) << threshold;
+        EXPECT_DOUBLE_EQ(view.Scale(), std::min(view.width() / 64.0, view.height() / 48.0));
+    }
+
+    // The status line follows too: the pixel under the mouse as it is now.
+    PointAt(view, ViewPointOf(view, 41, 5));
+    EXPECT_EQ(viewer->PixelStatus->text(), PixelReadout(Result(), 41, 5));
+    form.ScrollBar2->setValue(-50);
+    EXPECT_EQ(viewer->PixelStatus->text(), PixelReadout(Result(), 41, 5));
+    EXPECT_EQ(ShownAt(view, 41, 5), PixelOf(Result(), 41, 5));
+
+    // A larger result changes the fit.
+    form.Button7->click();
+    EXPECT_DOUBLE_EQ(view.Scale(), std::min(view.width() / double(Result().Width()),
+                                            view.height() / double(Result().Height())));
+}
+
+TEST_F(WindowTest, ViewerZoomsShowsActualSizeAndPans)
+{
+    form.show();
+    Load(Pattern(2000, 1500));
+    PictureViewer* viewer = OpenViewer(form.Image1);
+    ASSERT_NE(viewer, nullptr);
+    PictureView& view = *viewer->View;
+    const double fit = std::min(view.width() / 2000.0, view.height() / 1500.0);
+    EXPECT_DOUBLE_EQ(view.Scale(), fit);
+    EXPECT_EQ(viewer->ScaleStatus->text(), QStringLiteral("%1 %").arg(std::round(fit * 1000) / 10));
+
+    QTest::keyClick(&view, Qt::Key_1);
+    EXPECT_DOUBLE_EQ(view.Scale(), 1);
+    EXPECT_FALSE(view.Fitted());
+    EXPECT_EQ(viewer->ScaleStatus->text(), QStringLiteral("100 %"));
+    EXPECT_EQ(ShownAt(view, 1000, 750), PixelOf(Source(), 1000, 750));
+
+    QTest::keyClick(&view, Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(view.Scale(), PictureView::ZoomStep);
+    QTest::keyClick(&view, Qt::Key_Minus);
+    QTest::keyClick(&view, Qt::Key_Minus);
+    EXPECT_DOUBLE_EQ(view.Scale(), 1 / PictureView::ZoomStep);
+    QTest::keyClick(&view, Qt::Key_1);
+
+    // The wheel zooms about the point under the mouse: the pixel there stays.
+    const QPoint mouse(100, 80);
+    const std::optional<QPoint> before = view.PixelAt(mouse);
+    QWheelEvent wheel(mouse, view.mapToGlobal(mouse), {}, {0, 240}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&view, &wheel);
+    EXPECT_DOUBLE_EQ(view.Scale(), PictureView::ZoomStep * PictureView::ZoomStep);
+    EXPECT_EQ(view.PixelAt(mouse), before);
+
+    // Dragging moves the picture with the mouse; the picture never leaves
+    // the view.
+    QTest::keyClick(&view, Qt::Key_1);
+    const QPointF origin = view.Origin();
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+    QTest::mouseMove(&view, QPoint(150, 170));
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(150, 170));
+    EXPECT_EQ(view.Origin(), origin + QPointF(50, 30));
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_GT(view.Origin().x(), origin.x() + 50);
+    for (int i = 0; i < 100; ++i)
+        QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.Origin().y(), 1500 - view.height());
+    for (int i = 0; i < 100; ++i)
+        QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_EQ(view.Origin().x(), 0);
+    EXPECT_EQ(ShownAt(view, 0, 1499), PixelOf(Source(), 0, 1499));
+
+    QTest::keyClick(&view, Qt::Key_F);
+    EXPECT_TRUE(view.Fitted());
+    EXPECT_DOUBLE_EQ(view.Scale(), fit);
+}
+
+TEST_F(WindowTest, SeveralViewersAreIndependent)
+{
+    form.show();
+    Load(Pattern(50, 40));
+    form.Button13->click();
+    PictureViewer* first = OpenViewer(form.Image2);
+    PictureViewer* second = OpenViewer(form.Image2);
+    PictureViewer* source = OpenViewer(form.Image1);
+    ASSERT_EQ(ViewersOf(form.Image2).size(), 2);
+    ASSERT_EQ(ViewersOf(form.Image1).size(), 1);
+
+    QTest::keyClick(first->View, Qt::Key_1);
+    EXPECT_TRUE(second->View->Fitted());
+
+    CloseForGood(first);
+    EXPECT_EQ(ViewersOf(form.Image2), QList<PictureViewer*>{second});
+    form.ScrollBar1->setValue(90);
+    EXPECT_EQ(ShownAt(*second->View, 10, 10), PixelOf(Result(), 10, 10));
+    EXPECT_TRUE(source->isVisible());
+
+    QTest::keyClick(second->View, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ViewersOf(form.Image2).isEmpty());
+    EXPECT_EQ(ViewersOf(form.Image1), QList<PictureViewer*>{source});
+}
