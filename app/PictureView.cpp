@@ -38,13 +38,13 @@ void PictureView::FitToView()
 
 void PictureView::ShowActualSize()
 {
-    ZoomBy(1 / scale_, QPointF(width() / 2.0, height() / 2.0));
+    ZoomTo(1, QPointF(width() / 2.0, height() / 2.0));
 }
 
-void PictureView::ZoomBy(double factor, const QPointF& anchor)
+void PictureView::ZoomTo(double scale, const QPointF& anchor)
 {
     const QPointF fixed = origin_ + anchor / scale_;
-    scale_ = std::clamp(scale_ * factor, MinScale, MaxScale);
+    scale_ = std::clamp(scale, MinScale, MaxScale);
     fitted_ = false;
     origin_ = fixed - anchor / scale_;
     KeepInView();

@@ -25,8 +25,10 @@ public:
 
     void FitToView();
     void ShowActualSize();
-    // Keeps the picture's point under anchor (a point of the view) in place.
-    void ZoomBy(double factor, const QPointF& anchor);
+    // Both keep the picture's point under anchor (a point of the view) in
+    // place.
+    void ZoomTo(double scale, const QPointF& anchor);
+    void ZoomBy(double factor, const QPointF& anchor) { ZoomTo(scale_ * factor, anchor); }
     void PanBy(const QPointF& viewDistance);
 
     // Call after the pane's picture changed.

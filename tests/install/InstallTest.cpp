@@ -145,7 +145,7 @@ TEST_F(InstallTest, CompletionOffersOperationsOptionsAndPictures)
         {"bmplab-cli gr", "gray gray-contrast"},
         {"bmplab-cli --v", "--version"},
         {"bmplab-cli rotate --a", "--angle"},
-        {"bmplab-cli binarize -", "-- --format --help --jobs --output-dir --quality --quiet --threshold -f -j -o -t"},
+        {"bmplab-cli binarize -", "-- --format --help --jobs --output-dir --quality --quiet --threshold -f -h -j -o -t"},
         {"bmplab-cli gray --format ", "bmp jpg png"},
         {"bmplab-cli gray ", "photo.jpg results scan.BMP"},
         {"bmplab-cli lpf -o ", "results"},
