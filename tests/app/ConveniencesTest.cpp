@@ -154,7 +154,7 @@ TEST_F(WindowTest, PaneTooltipShowsThePixelUnderTheMouse)
         QHelpEvent help(QEvent::ToolTip, c.At, c.Pane->mapToGlobal(c.At));
         QCoreApplication::sendEvent(c.Pane, &help);
         // A tooltip shows at once; one being hidden fades first.
-        QTest::qWaitFor([&] { return shown() == QLatin1String(c.Text); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == QLatin1String(c.Text); }));
         EXPECT_EQ(shown(), QString::fromLatin1(c.Text)) << c.At.x() << ", " << c.At.y();
     }
 }
