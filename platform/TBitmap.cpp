@@ -1,5 +1,6 @@
 #include "platform/TBitmap.h"
 
+#include "imaging/CopyRows.h"
 #include "platform/PictureFile.h"
 
 #include <cstring>
@@ -31,7 +32,7 @@ imaging::PixelRows TBitmap::Rows()
         return {};
     if (pixels_.use_count() > 1) {
         PixelBuffer own(pixels_->Width(), pixels_->Height());
-        std::memcpy(own.Data(), pixels_->Data(), own.Bytes());
+        imaging::CopyRows(pixels_->Rows(), own.Rows());
         pixels_ = std::make_shared<PixelBuffer>(std::move(own));
     }
     return pixels_->Rows();

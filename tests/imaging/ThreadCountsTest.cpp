@@ -2,6 +2,7 @@
 // large enough to be split into bands, of sizes that split unevenly.
 #include "imaging/Bands.h"
 #include "imaging/ContrastStretch.h"
+#include "imaging/CopyRows.h"
 #include "imaging/Filters3x3.h"
 #include "imaging/PointOperations.h"
 #include "imaging/Rotation.h"
@@ -92,6 +93,18 @@ TEST(ThreadCounts, EveryOperationGivesTheSameBytesOnAnyNumberOfThreads)
                     << operation.name << " on " << size.width << " x " << size.height << ", " << threads
                     << " threads";
             }
+        }
+    }
+}
+
+TEST(ThreadCounts, CopyRowsCopiesEveryByteOnAnyNumberOfThreads)
+{
+    for (const Size size : kSizes) {
+        TestPicture source = RandomPicture(size.width, size.height, 5);
+        for (int threads : kThreadCounts) {
+            TestPicture copy(size.width, size.height, {1, 2, 3});
+            WithThreadLimit(threads, [&] { imaging::CopyRows(source.Rows(), copy.Rows()); });
+            EXPECT_TRUE(copy.Bytes() == source.Bytes()) << size.width << " x " << size.height << ", " << threads;
         }
     }
 }
