@@ -67,7 +67,7 @@ int main(int argc, char* argv[])
     const std::variant<Request, QString> read = ReadCommandLine(arguments);
     if (const QString* problem = std::get_if<QString>(&read)) {
         PrintError(*problem);
-        std::fprintf(stderr, "%s\n", HelpHint);
+        PrintToStandardError(QLatin1String(HelpHint));
         return UsageError;
     }
     const Request& request = std::get<Request>(read);
