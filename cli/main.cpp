@@ -25,10 +25,15 @@ void PrintError(const QString& text)
     PrintToStandardError(QStringLiteral("bmplab-cli: ") + text);
 }
 
-// True when everything written to stream has reached it.
-bool Flushed(FILE* stream)
+// Prints text on standard output; a failure is reported as a failed
+// OUTPUT "-" is.
+int PrintToStandardOutput(const QString& text)
 {
-    return std::fflush(stream) == 0 && !std::ferror(stream);
+    std::fputs(text.toUtf8().constData(), stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    PrintError(CannotCreateFile(QStringLiteral("-")).Message());
+    return Failed;
 }
 
 // The setting's value; a text read by the angle box's rules raises what the
@@ -71,14 +76,10 @@ int main(int argc, char* argv[])
         return UsageError;
     }
     const Request& request = std::get<Request>(read);
-    if (request.What == Request::Action::Help) {
-        std::fputs(HelpText(imaging::ThreadCount()).toUtf8().constData(), stdout);
-        return Flushed(stdout) ? 0 : Failed;
-    }
-    if (request.What == Request::Action::Version) {
-        std::printf("bmplab-cli %s\n", PROJECT_VERSION);
-        return Flushed(stdout) ? 0 : Failed;
-    }
+    if (request.What == Request::Action::Help)
+        return PrintToStandardOutput(HelpText(imaging::ThreadCount()));
+    if (request.What == Request::Action::Version)
+        return PrintToStandardOutput(QStringLiteral("bmplab-cli %1\n").arg(QLatin1String(PROJECT_VERSION)));
 
     int value = 0;
     try {

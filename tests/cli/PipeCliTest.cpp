@@ -70,13 +70,16 @@ TEST(CliPipes, TwoStepsThroughAPipeGiveTheOneStepsBytes)
     }
 }
 
-TEST(CliPipes, AStandardOutputThatCannotTakeTheResultFails)
+TEST(CliPipes, AStandardOutputThatCannotTakeItsTextFails)
 {
-    CliFolder folder;
-    CopyFixture(folder, "rgb24.bmp", "in.bmp");
-    const CliRun run = folder.Shell("$CLI negative in.bmp - > /dev/full");
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "bmplab-cli: Cannot create file -\n");
+    for (const char* commandLine : {"$CLI negative in.bmp - > /dev/full", "$CLI --help > /dev/full",
+                                    "$CLI --version > /dev/full"}) {
+        CliFolder folder;
+        CopyFixture(folder, "rgb24.bmp", "in.bmp");
+        const CliRun run = folder.Shell(commandLine);
+        EXPECT_EQ(run.ExitCode, 1) << commandLine;
+        EXPECT_EQ(run.Err, "bmplab-cli: Cannot create file -\n") << commandLine;
+    }
 }
 
 }  // namespace
