@@ -156,6 +156,29 @@ std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t si
     return bytes;
 }
 
+// Pixels of 32 bits (blue, green, red, 0xFF in memory order), rows 4 *
+// width bytes apart, packed to 24 bits in the same memory. Every byte is
+// written at or before where it was read from, so nothing is overwritten
+// before it is read.
+PixelBuffer PackedInPlace(PixelMemory memory, int width, int height)
+{
+    std::uint8_t* const data = memory.Data();
+    const std::ptrdiff_t stride = RowBytes(width);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from = data + std::ptrdiff_t{4} * width * y;
+        std::uint8_t* to = data + stride * y;
+        for (int x = 0; x < width; ++x) {
+            to[3 * x] = from[4 * x];
+            to[3 * x + 1] = from[4 * x + 1];
+            to[3 * x + 2] = from[4 * x + 2];
+        }
+    }
+    memory.Shrink(static_cast<std::size_t>(stride) * height);
+    PixelBuffer pixels(std::move(memory), width, height);
+    pixels.ClearPadding();
+    return pixels;
+}
+
 PixelBuffer DecodeWithQt(const QByteArray& bytes, const PictureKind& kind)
 {
     const QString kindName = QString::fromLatin1(kind.Name);
@@ -181,18 +204,34 @@ PixelBuffer DecodeWithQt(const QByteArray& bytes, const PictureKind& kind)
     QImageReader reader(&buffer, kind.QtFormat);
     reader.setAutoDetectImageFormat(false);  // the name decides the kind, not the bytes
     bool read;
+    PixelMemory destination;
     {
         // libpng prints its complaints to standard error itself.
         std::optional<StandardErrorSilenced> silenced;
         if (&kind == &PngKind())
             silenced.emplace();
         const QSize size = reader.size();
-        if (size.isValid())
+        if (size.isValid()) {
             CheckPictureSize(size.width(), size.height());
+            // A reader that decodes to 32 bits per pixel (JPEG, most PNG)
+            // writes into memory of the program's own, which the picture
+            // then keeps: Qt's readers reuse a destination of the right
+            // size and format.
+            if (reader.imageFormat() == QImage::Format_RGB32) {
+                destination = PixelMemory(std::size_t{4} * size.width() * size.height());
+                image = QImage(destination.Data(), size.width(), size.height(), 4 * size.width(),
+                               QImage::Format_RGB32);
+            }
+        }
         read = reader.read(&image);
     }
     if (!read || image.isNull())
         throw InvalidPicture(kindName);
+    if (destination.Data() && image.constBits() == destination.Data() && image.format() == QImage::Format_RGB32) {
+        const int width = image.width(), height = image.height();
+        image = QImage();
+        return PackedInPlace(std::move(destination), width, height);
+    }
     FillPalette(image);
     return PixelsOfImage(image);
 }

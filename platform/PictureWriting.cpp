@@ -27,18 +27,24 @@
 
 namespace {
 
-// Writes every byte of vectors (which it may change), at most IOV_MAX
-// entries per call, going on after a short write; false when a write fails.
+// Writes every byte of vectors (which it may change), a few megabytes per
+// call, going on after a short write; false when a write fails.
 bool WriteAll(int fd, std::vector<iovec>& vectors)
 {
+    constexpr std::size_t BytesPerCall = std::size_t{4} << 20;
     std::size_t first = 0;
     while (first < vectors.size()) {
-        const int count = static_cast<int>(std::min<std::size_t>(IOV_MAX, vectors.size() - first));
+        int count = 0;
+        for (std::size_t bytes = 0; count < IOV_MAX && first + count < vectors.size() && bytes < BytesPerCall; ++count)
+            bytes += vectors[first + count].iov_len;
         ssize_t written = System().WriteVector(fd, vectors.data() + first, count);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return false;
+        // The disk starts on what is written while the rest is: the sync at
+        // the end then waits for less. Only a hint; pipes and devices refuse it.
+        sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         while (first < vectors.size() && static_cast<std::size_t>(written) >= vectors[first].iov_len) {
             written -= static_cast<ssize_t>(vectors[first].iov_len);
             ++first;

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -137,6 +138,17 @@ PixelMemory::~PixelMemory()
         System().UnmapMemory(data_, size_);
     else
         Released().Keep(data_, size_);
+}
+
+void PixelMemory::Shrink(std::size_t bytes)
+{
+    if (ExactBlocks || size_ < LargePage)
+        return;
+    const std::size_t kept = std::max(RoundUp(bytes, LargePage), LargePage);
+    if (kept >= size_)
+        return;
+    System().UnmapMemory(data_ + kept, size_ - kept);
+    size_ = kept;
 }
 
 PixelBuffer::PixelBuffer(int width, int height) : width_(width), height_(height)

@@ -152,3 +152,52 @@ TEST(PixelMemory, LoadingNeedsNoOtherThread)
 }
 
 }  // namespace
+
+namespace {
+
+int blocksMapped = 0;
+
+void* CountedMap(std::size_t bytes)
+{
+    ++blocksMapped;
+    return std::malloc(bytes);
+}
+
+void CountedUnmap(void* memory, std::size_t)
+{
+    std::free(memory);
+}
+
+// A JPEG or PNG decodes into the memory the picture then keeps, packed to
+// 24 bits where it lies: one block, and no 32-bit copy beside it.
+TEST(PixelMemory, ReadersDecodeIntoThePicturesOwnMemory)
+{
+    QTemporaryDir folder;
+    TBitmap picture;
+    picture.SetSize(37, 23);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 37; ++x) {
+            std::uint8_t* pixel = picture.ScanLine(y) + 3 * x;
+            pixel[0] = static_cast<std::uint8_t>(x * 7);
+            pixel[1] = static_cast<std::uint8_t>(y * 11);
+            pixel[2] = static_cast<std::uint8_t>(x + y);
+        }
+    for (const PictureKind* kind : {&PngKind(), &JpegKind()}) {
+        SCOPED_TRACE(kind->Name);
+        const QString name = folder.filePath(QStringLiteral("p.") + QLatin1String(kind->Extension));
+        WritePictureFile(picture.SourceRows(), *kind, name);
+        QImage qtDecoded(name, kind->QtFormat);
+        ASSERT_FALSE(qtDecoded.isNull());
+        {
+            const ReplacedSystemCalls replaced;
+            System().MapMemory = CountedMap;
+            System().UnmapMemory = CountedUnmap;
+            blocksMapped = 0;
+            const TBitmap read(ReadPictureFile(name, *kind));
+            EXPECT_EQ(blocksMapped, 1);
+            EXPECT_TRUE(SameBitmap(read, TBitmap::FromImage(qtDecoded)));
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The file-to-file table: bmplab-cli, the OpenCV program of bench/ and
+# ImageMagick's convert each read a 4000 x 3000 24-bit BMP, do the same kind
+# of work and write a 24-bit BMP. The three take turns, five rounds; the
+# table gives each one's median wall time and median peak memory beyond what
+# it holds before it reads anything, over the input file's size.
+# Usage: scripts/bench-files.sh [BUILD_DIR]   (default build-bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-bench}
+cli=$build/cli/bmplab-cli
+opencv=$build/bench/opencv_files
+convert=/usr/bin/convert  # the Debian package's, whatever else PATH holds
+rounds=5
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+input=$work/in.bmp
+"$convert" -size 4000x3000 -seed 1 plasma: -type TrueColor "BMP3:$input"
+input_kb=$(( $(stat -c %s "$input") / 1024 ))
+
+# Runs a command; prints its wall time in ms and its peak memory in KB.
+measure() {
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo "$(( (end - start) / 1000000 )) $(tail -n 1 "$work/peak")"
+}
+
+median() { sort -n | sed -n "$(( (rounds + 1) / 2 ))p"; }
+
+# Peak memory of each program before it reads anything.
+base_cli=$(measure "$cli" --version | cut -d' ' -f2)
+base_opencv=$( { /usr/bin/time -f %M "$opencv" 2>&1 >/dev/null || true; } | tail -n 1)
+base_convert=$(measure "$convert" -version | cut -d' ' -f2)
+
+magick_args() {
+  case $1 in
+    gray) echo "-colorspace Gray -type TrueColor" ;;
+    brightness) echo "-evaluate Add 39.2157%" ;;
+    negative) echo "-negate" ;;
+    lpf) echo "-statistic Mean 3x3" ;;
+    rotate) echo "-background white -rotate 45" ;;
+    contrast) echo "-channel RGB -auto-level" ;;
+  esac
+}
+cli_args() {
+  case $1 in
+    rotate) echo "rotate -a 45" ;;
+    *) echo "$1" ;;
+  esac
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+memory() { awk -v peak="$1" -v base="$2" -v file="$input_kb" 'BEGIN { printf "%.2f", (peak - base) / file }'; }
+
+echo "#### File to file: 4000 x 3000 24-bit BMP ($(( input_kb / 1024 )) MB), median of $rounds, ms; memory beyond start / input size"
+echo "| op | bmplab-cli | OpenCV program | ImageMagick | / OpenCV | / ImageMagick | memory bmplab-cli | memory OpenCV | memory ImageMagick |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for op in gray brightness negative lpf rotate contrast; do
+  : >"$work/cli" ; : >"$work/opencv" ; : >"$work/convert"
+  for _ in $(seq "$rounds"); do
+    # shellcheck disable=SC2046
+    measure "$cli" $(cli_args "$op") "$input" "$work/out-cli.bmp" >>"$work/cli"
+    measure "$opencv" "$op" "$input" "$work/out-opencv.bmp" >>"$work/opencv"
+    # shellcheck disable=SC2046
+    measure "$convert" "$input" $(magick_args "$op") "BMP3:$work/out-convert.bmp" >>"$work/convert"
+  done
+  t_cli=$(cut -d' ' -f1 "$work/cli" | median); m_cli=$(cut -d' ' -f2 "$work/cli" | median)
+  t_opencv=$(cut -d' ' -f1 "$work/opencv" | median); m_opencv=$(cut -d' ' -f2 "$work/opencv" | median)
+  t_convert=$(cut -d' ' -f1 "$work/convert" | median); m_convert=$(cut -d' ' -f2 "$work/convert" | median)
+  echo "| $op | $t_cli | $t_opencv | $t_convert | $(ratio "$t_cli" "$t_opencv") | $(ratio "$t_cli" "$t_convert") |" \
+       "$(memory "$m_cli" "$base_cli") | $(memory "$m_opencv" "$base_opencv") | $(memory "$m_convert" "$base_convert") |"
+done
