@@ -4,16 +4,23 @@
 # use. OpenCV is installed first when missing, so that each program can time
 # its operations next to OpenCV's; only the benchmarks use it.
 # Arguments are passed to every program (for example --benchmark_filter=Mean).
+# Last comes the file-to-file table of scripts/bench-files.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build test
 
-if ! dpkg-query -W -f='${Status}' libopencv-dev 2>/dev/null | grep -q "install ok installed"; then
+# OpenCV for the programs' reference timings; ImageMagick and GNU time for
+# the file-to-file table.
+missing=()
+for p in libopencv-dev imagemagick time; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "bench: installing libopencv-dev"
+  echo "bench: installing ${missing[*]}"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends libopencv-dev
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 build=build-bench
@@ -33,3 +40,5 @@ for threads in 1 all; do
     "$program" "$@"
   done
 done
+
+scripts/bench-files.sh "$build"
