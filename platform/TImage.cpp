@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -38,21 +39,25 @@ void TImage::FitToPicture()
     resize(picture_.Bitmap().Width(), picture_.Bitmap().Height());
 }
 
-void TImage::paintEvent(QPaintEvent*)
+void TImage::paintEvent(QPaintEvent* event)
 {
     const TBitmap& bitmap = picture_.Bitmap();
-    if (bitmap.Empty())
+    // Only the part to be painted: a picture of hundreds of megapixels is
+    // never converted or copied whole for a pane a few hundred pixels wide.
+    const QRect part = event->rect() & QRect(0, 0, bitmap.Width(), bitmap.Height());
+    if (part.isEmpty())
         return;
+    const QImage shown = bitmap.Image().copy(part);
     QPainter painter(this);
     const std::optional<QRgb> leftOut = picture_.TransparentColor();
     if (!transparent_ || !leftOut) {
-        painter.drawImage(0, 0, bitmap.Image());
+        painter.drawImage(part.topLeft(), shown);
         return;
     }
-    QPixmap shown = QPixmap::fromImage(bitmap.Image());
+    QPixmap masked = QPixmap::fromImage(shown);
     // The mask keeps every pixel but those of the transparent colour.
-    shown.setMask(QBitmap::fromImage(bitmap.Image().createMaskFromColor(*leftOut, Qt::MaskInColor)));
-    painter.drawPixmap(0, 0, shown);
+    masked.setMask(QBitmap::fromImage(shown.createMaskFromColor(*leftOut, Qt::MaskInColor)));
+    painter.drawPixmap(part.topLeft(), masked);
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)
