@@ -36,11 +36,10 @@ Bands SplitIntoBands(int rows, int width)
 {
     rows = std::max(rows, 0);
     const std::int64_t pixels = std::int64_t{rows} * std::max(width, 1);
-    const auto threads =
-        static_cast<int>(std::max<std::int64_t>(std::min<std::int64_t>({ThreadCount(), pixels / MinimumThreadPixels, rows}), 1));
-    if (threads == 1)
+    const std::int64_t threads = std::min<std::int64_t>({ThreadCount(), pixels / MinimumThreadPixels, rows});
+    if (threads <= 1)
         return {rows, 1, 1};
-    return {rows, std::min(threads * BandsPerThread, rows), threads};
+    return {rows, static_cast<int>(std::min<std::int64_t>(threads * BandsPerThread, rows)), static_cast<int>(threads)};
 }
 
 void RunBands(const Bands& bands, const std::function<void(int first, int last)>& work)
