@@ -1,10 +1,10 @@
 #include "cli/Batch.h"
 
+#include "cli/Progress.h"
 #include "imaging/Threads.h"
 #include "platform/Exception.h"
 #include "platform/RunOperation.h"
 #include "platform/StandardError.h"
-#include "cli/Progress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,15 +45,20 @@ struct Place {
     }
 };
 
+// INPUT x.ext gives DIR/x.ext, of ext's kind; with --format, or when ext is
+// no kind that can be written, x with the extension of the kind written.
 QString ResultName(const QString& input, const QString& dir, const std::optional<WritableKind>& format,
                    WritableKind& kind)
 {
     const QFileInfo info(input);
-    const std::optional<WritableKind> ownKind = WritableKindOfName(info.fileName());
-    const bool keepsExtension = !format && ownKind && !info.suffix().isEmpty();
-    kind = format ? *format : ownKind && !info.suffix().isEmpty() ? *ownKind : *WritableKindNamed(QStringLiteral("bmp"));
-    const QString name = keepsExtension ? info.fileName() : info.completeBaseName() + QLatin1Char('.') + kind.Extension;
-    return QDir(dir).filePath(name);
+    const std::optional<WritableKind> ownKind =
+        info.suffix().isEmpty() ? std::nullopt : WritableKindOfName(info.fileName());
+    if (!format && ownKind) {
+        kind = *ownKind;
+        return QDir(dir).filePath(info.fileName());
+    }
+    kind = format ? *format : *WritableKindNamed(QStringLiteral("bmp"));
+    return QDir(dir).filePath(info.completeBaseName() + QLatin1Char('.') + kind.Extension);
 }
 
 // One file of the batch: its error line, or nothing when it succeeded.
