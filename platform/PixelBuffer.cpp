@@ -16,14 +16,10 @@ namespace {
 
 constexpr std::size_t LargePage = std::size_t{2} << 20;
 
-#if defined(__SANITIZE_ADDRESS__)
 // Under the address checker every block is exactly its size, from the
 // checker's heap, and never kept, so that a byte read past a picture's rows
 // or after its release is caught.
-constexpr bool ExactBlocks = true;
-#else
-constexpr bool ExactBlocks = false;
-#endif
+constexpr bool ExactBlocks = AddressChecked;
 
 std::size_t RoundUp(std::size_t bytes, std::size_t unit)
 {

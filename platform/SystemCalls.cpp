@@ -10,30 +10,23 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
 // Under the address checker pixel memory comes from its heap, which knows
 // where each block ends.
 void* MapAnonymous(std::size_t bytes)
 {
-    return std::malloc(bytes);
-}
-
-void Unmap(void* memory, std::size_t)
-{
-    std::free(memory);
-}
-#else
-void* MapAnonymous(std::size_t bytes)
-{
+    if (AddressChecked)
+        return std::malloc(bytes);
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return memory == MAP_FAILED ? nullptr : memory;
 }
 
 void Unmap(void* memory, std::size_t bytes)
 {
-    munmap(memory, bytes);
+    if (AddressChecked)
+        std::free(memory);
+    else
+        munmap(memory, bytes);
 }
-#endif
 
 // MemAvailable of /proc/meminfo: what can be had without swapping.
 std::int64_t MemAvailable()

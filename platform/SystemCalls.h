@@ -6,6 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 
+// Whether the build has the address checker (GCC says so by a macro, clang
+// by a feature test); pixel memory then comes from its heap, exactly sized.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool AddressChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool AddressChecked = true;
+#else
+inline constexpr bool AddressChecked = false;
+#endif
+#else
+inline constexpr bool AddressChecked = false;
+#endif
+
 // The system calls through which picture memory is had and picture files are
 // written. They are reached through this table so that a test can make one
 // of them fail on demand (a write that comes up short, memory that cannot be
