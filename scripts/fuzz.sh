@@ -17,7 +17,7 @@ cmake --build "$build" -j"$(nproc)" --target picture_fuzzer
 
 mkdir -p "$out/corpus"
 export QT_QPA_PLATFORM=offscreen
-# A single allocation past 1.5 GB is a finding: no input may make the loader
-# allocate beyond its own bound.
-"$build/fuzz/picture_fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 -malloc_limit_mb=1536 \
+# A single allocation past the loader's own bound is a finding: the largest
+# picture (2^30 pixels) at the 8 bytes per pixel of Qt's readers (8 GB).
+"$build/fuzz/picture_fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 -malloc_limit_mb=8200 \
   -timeout=10 -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" fuzz/corpus
