@@ -7,7 +7,7 @@
 
 namespace imaging {
 
-void CopyRows(const PixelRows& source, const PixelRows& destination)
+void CopyRows(const ConstPixelRows& source, const PixelRows& destination)
 {
     RunBands(SplitIntoBands(source.Height, source.Width), [&](int first, int last) {
         std::memcpy(destination.ScanLine(first), source.ScanLine(first),

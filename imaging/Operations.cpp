@@ -42,7 +42,7 @@ const Operation AllOperations[] = {
          const Rotation rotation = PlanRotation(angle, width, height);
          return PictureSize{rotation.Width, rotation.Height};
      },
-     .Fill = [](int angle, const PixelRows& source, const PixelRows& destination) {
+     .Fill = [](int angle, const ConstPixelRows& source, const PixelRows& destination) {
          FillRotation(PlanRotation(angle, source.Width, source.Height), source, destination);
      }},
     {.Name = "contrast", .Summary = "contrast stretch of each channel about its mean",

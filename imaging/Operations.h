@@ -34,7 +34,7 @@ struct Operation {
     std::optional<OperationSetting> Setting = std::nullopt;
     void (*Rewrite)(const PixelRows& rows, int value) = nullptr;
     PictureSize (*SizeOf)(int value, int width, int height) = nullptr;
-    void (*Fill)(int value, const PixelRows& source, const PixelRows& destination) = nullptr;
+    void (*Fill)(int value, const ConstPixelRows& source, const PixelRows& destination) = nullptr;
 };
 
 // Every operation, in the order of the help text.

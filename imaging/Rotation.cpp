@@ -46,13 +46,13 @@ bool ExactSourcePixel(const Rotation& r, int x, int y, int width, int height, in
     return true;
 }
 
-void CopyPixel(const PixelRows& source, std::int64_t sx, std::int64_t sy, std::uint8_t* to)
+void CopyPixel(const ConstPixelRows& source, std::int64_t sx, std::int64_t sy, std::uint8_t* to)
 {
     std::memcpy(to, source.Row0 + source.Stride * sy + 3 * sx, 3);
 }
 
 // Destination rows first to last - 1, each pixel evaluated on its own.
-void FillExactly(const Rotation& r, const PixelRows& source, const PixelRows& destination, int first, int last)
+void FillExactly(const Rotation& r, const ConstPixelRows& source, const PixelRows& destination, int first, int last)
 {
     for (int y = first; y < last; ++y) {
         std::uint8_t* row = destination.ScanLine(y);
@@ -175,7 +175,7 @@ std::vector<Span> RowSpans(const std::vector<FixedTerms>& columns, const std::ve
 // Destination rows first to last - 1 by the fixed-point terms, tile by tile.
 // The source is taken by value, so that the compiler need not reload it after
 // each byte written.
-void FillTiles(const Rotation& r, const PixelRows source, const PixelRows& destination,
+void FillTiles(const Rotation& r, const ConstPixelRows source, const PixelRows& destination,
                const std::vector<FixedTerms>& columns, const std::vector<FixedTerms>& rows,
                const std::vector<Span>& spans, int first, int last)
 {
@@ -238,7 +238,7 @@ Rotation PlanRotation(int angle, int sourceWidth, int sourceHeight)
     return {cosA, sinA, minX, minY, SpanSize(minX, maxX), SpanSize(minY, maxY)};
 }
 
-void FillRotation(const Rotation& rotation, const PixelRows& source, const PixelRows& destination)
+void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const PixelRows& destination)
 {
     const int width = source.Width;
     const int height = source.Height;

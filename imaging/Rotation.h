@@ -19,6 +19,6 @@ Rotation PlanRotation(int angle, int sourceWidth, int sourceHeight);
 // Fills destination, which is Width x Height and already white, by inverse
 // mapping: every destination pixel onto which a source pixel falls takes that
 // pixel's colour, chosen by truncation; the others stay white.
-void FillRotation(const Rotation& rotation, const PixelRows& source, const PixelRows& destination);
+void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const PixelRows& destination);
 
 }  // namespace imaging

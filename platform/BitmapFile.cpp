@@ -122,10 +122,13 @@ QByteArray Bitmap24Headers(int width, int height)
     return bytes;
 }
 
-std::vector<iovec> RowsInFileOrder(const imaging::PixelRows& rows, bool topFirst)
+std::vector<iovec> RowsInFileOrder(const imaging::ConstPixelRows& rows, bool topFirst)
 {
     std::vector<iovec> vectors(rows.Height);
-    for (int i = 0; i < rows.Height; ++i)
-        vectors[i] = {rows.ScanLine(topFirst ? i : rows.Height - 1 - i), static_cast<std::size_t>(RowBytes(rows.Width))};
+    for (int i = 0; i < rows.Height; ++i) {
+        // iovec has one type for reads and writes, so its base is not const.
+        auto* row = const_cast<std::uint8_t*>(rows.ScanLine(topFirst ? i : rows.Height - 1 - i));
+        vectors[i] = {row, static_cast<std::size_t>(RowBytes(rows.Width))};
+    }
     return vectors;
 }

@@ -49,4 +49,6 @@ QByteArray Bitmap24Headers(int width, int height);
 // One entry per row of a 24-bit picture (RowBytes(Width) bytes each,
 // padding included) in the order a bottom-first file stores them, or top
 // first when topFirst is set.
-std::vector<iovec> RowsInFileOrder(const imaging::PixelRows& rows, bool topFirst);
+// The rows are only read through the entries unless the caller hands them to
+// a read, which it does with a bitmap's own writable rows.
+std::vector<iovec> RowsInFileOrder(const imaging::ConstPixelRows& rows, bool topFirst);

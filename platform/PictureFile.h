@@ -72,11 +72,11 @@ inline constexpr int DefaultJpegQuality = 92;
 // at any step leaves an existing file as it was and nothing else behind. A
 // device or a FIFO is written into and never replaced. Raises "Cannot create
 // file %s" with fileName on any failure.
-void WritePictureFile(const imaging::PixelRows& rows, const PictureKind& kind, const QString& fileName,
+void WritePictureFile(const imaging::ConstPixelRows& rows, const PictureKind& kind, const QString& fileName,
                       int quality = DefaultJpegQuality);
 
 // Writes rows as a picture file of a writable kind to an open file
 // descriptor (standard output, say); raises "Cannot create file %s" with
 // name when a write fails.
-void WritePicture(const imaging::PixelRows& rows, const PictureKind& kind, int fd, const QString& name,
+void WritePicture(const imaging::ConstPixelRows& rows, const PictureKind& kind, int fd, const QString& name,
                   int quality = DefaultJpegQuality);

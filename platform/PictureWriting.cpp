@@ -57,13 +57,13 @@ bool WriteAll(int fd, std::vector<iovec>& vectors)
     return true;
 }
 
-QImage ImageOver(const imaging::PixelRows& rows)
+QImage ImageOver(const imaging::ConstPixelRows& rows)
 {
     return QImage(static_cast<const uchar*>(rows.Row0), rows.Width, rows.Height, rows.Stride, QImage::Format_BGR888);
 }
 
 // The whole file of a kind Qt writes, in memory.
-QByteArray EncodedWithQt(const imaging::PixelRows& rows, const PictureKind& kind, int quality)
+QByteArray EncodedWithQt(const imaging::ConstPixelRows& rows, const PictureKind& kind, int quality)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -77,7 +77,7 @@ QByteArray EncodedWithQt(const imaging::PixelRows& rows, const PictureKind& kind
 }
 
 // Writes the file's bytes to fd; false when any write fails.
-bool WriteFileBytes(int fd, const imaging::PixelRows& rows, const PictureKind& kind, int quality)
+bool WriteFileBytes(int fd, const imaging::ConstPixelRows& rows, const PictureKind& kind, int quality)
 {
     if (&kind == &BitmapKind()) {
         QByteArray headers = Bitmap24Headers(rows.Width, rows.Height);
@@ -206,7 +206,7 @@ bool LinkInPlace(int fd, const std::string& folder, const std::string& target)
 
 // The file is written under a temporary name, removed on any failure and
 // by a signal that ends the process meanwhile.
-bool WriteThroughNamedFile(const imaging::PixelRows& rows, const PictureKind& kind, int quality,
+bool WriteThroughNamedFile(const imaging::ConstPixelRows& rows, const PictureKind& kind, int quality,
                            const std::string& folder, const std::string& target, mode_t mode, bool keepMode)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -236,7 +236,7 @@ bool WriteThroughNamedFile(const imaging::PixelRows& rows, const PictureKind& ki
 }
 
 // Writes into a device or a FIFO, as it is.
-bool WriteInto(const std::string& path, const imaging::PixelRows& rows, const PictureKind& kind, int quality)
+bool WriteInto(const std::string& path, const imaging::ConstPixelRows& rows, const PictureKind& kind, int quality)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -245,7 +245,7 @@ bool WriteInto(const std::string& path, const imaging::PixelRows& rows, const Pi
     return close(fd) == 0 && written;
 }
 
-bool WriteFile(const std::string& path, const imaging::PixelRows& rows, const PictureKind& kind, int quality)
+bool WriteFile(const std::string& path, const imaging::ConstPixelRows& rows, const PictureKind& kind, int quality)
 {
     struct stat status {};
     const bool exists = stat(path.c_str(), &status) == 0;
@@ -281,14 +281,14 @@ bool WriteFile(const std::string& path, const imaging::PixelRows& rows, const Pi
 
 }  // namespace
 
-void WritePictureFile(const imaging::PixelRows& rows, const PictureKind& kind, const QString& fileName, int quality)
+void WritePictureFile(const imaging::ConstPixelRows& rows, const PictureKind& kind, const QString& fileName, int quality)
 {
     if (fileName.isEmpty() || !kind.Writable
         || !WriteFile(QFile::encodeName(fileName).toStdString(), rows, kind, quality))
         throw CannotCreateFile(fileName);
 }
 
-void WritePicture(const imaging::PixelRows& rows, const PictureKind& kind, int fd, const QString& name, int quality)
+void WritePicture(const imaging::ConstPixelRows& rows, const PictureKind& kind, int fd, const QString& name, int quality)
 {
     if (!kind.Writable || !WriteFileBytes(fd, rows, kind, quality))
         throw CannotCreateFile(name);

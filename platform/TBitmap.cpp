@@ -38,7 +38,7 @@ imaging::PixelRows TBitmap::Rows()
     return pixels_->Rows();
 }
 
-imaging::PixelRows TBitmap::SourceRows() const
+imaging::ConstPixelRows TBitmap::SourceRows() const
 {
     if (Empty())
         return {};

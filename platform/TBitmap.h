@@ -39,7 +39,7 @@ public:
     imaging::PixelRows Rows();
     // Every row, for reading only: never copies, and nothing may be written
     // through it.
-    imaging::PixelRows SourceRows() const;
+    imaging::ConstPixelRows SourceRows() const;
 
     // Reads a BMP file, whatever its name.
     void LoadFromFile(const QString& fileName);
