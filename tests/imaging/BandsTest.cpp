@@ -1,6 +1,8 @@
 #include "imaging/Bands.h"
 #include "imaging/Threads.h"
 
+#include "ThreadLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,17 +17,6 @@ namespace {
 // The suite runs with BMPLAB_THREADS=8 (tests/imaging/CMakeLists.txt), so
 // that a limit set here gives that many threads on any machine.
 constexpr int Threads = 8;
-
-// Runs body on a thread of its own whose operations use at most count
-// threads, so that the limit reaches no other test.
-template <typename Body>
-void WithThreadLimit(int count, Body body)
-{
-    std::thread([&] {
-        imaging::SetThreadLimitForThisThread(count);
-        body();
-    }).join();
-}
 
 // A width at which any number of rows is worth a thread per row.
 constexpr int Wide = 1 << 20;

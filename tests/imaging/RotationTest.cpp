@@ -32,18 +32,6 @@ TestPicture TaggedPicture(int width, int height)
     return picture;
 }
 
-TestPicture NoisyPicture(int width, int height, std::uint32_t seed)
-{
-    TestPicture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            picture.Set(x, y, {static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>(seed >> 16),
-                               static_cast<std::uint8_t>(seed >> 8)});
-        }
-    return picture;
-}
-
 // The turn as planned and filled for the window: a white destination of the
 // planned size.
 TestPicture Turned(TestPicture& source, const imaging::Rotation& rotation)

@@ -60,3 +60,16 @@ private:
     int width_, height_, stride_;
     std::vector<std::uint8_t> bytes_;
 };
+
+// Pseudo-random pixels from seed, the padding left as it is.
+inline TestPicture NoisyPicture(int width, int height, std::uint32_t seed)
+{
+    TestPicture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            picture.Set(x, y, {static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>(seed >> 16),
+                               static_cast<std::uint8_t>(seed >> 8)});
+        }
+    return picture;
+}

@@ -9,6 +9,7 @@
 #include "imaging/Threads.h"
 
 #include "TestPicture.h"
+#include "ThreadLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -44,29 +45,6 @@ const NamedOperation kOperations[] = {
     {"gray contrast", imaging::GrayContrast},
 };
 
-// Random bytes, the padding left as it is.
-TestPicture RandomPicture(int width, int height, std::uint32_t seed)
-{
-    TestPicture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            picture.Set(x, y, {static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>(seed >> 16),
-                               static_cast<std::uint8_t>(seed >> 8)});
-        }
-    return picture;
-}
-
-// Runs body on a thread of its own whose operations use at most count threads.
-template <typename Body>
-void WithThreadLimit(int count, Body body)
-{
-    std::thread([&] {
-        imaging::SetThreadLimitForThisThread(count);
-        body();
-    }).join();
-}
-
 // The suite runs with BMPLAB_THREADS=8; 1 is the reference.
 const int kThreadCounts[] = {2, 3, 5, 8};
 
@@ -82,7 +60,7 @@ TEST(ThreadCounts, EveryOperationGivesTheSameBytesOnAnyNumberOfThreads)
 {
     ASSERT_EQ(imaging::ThreadCount(), 8) << "run with BMPLAB_THREADS=8";
     for (const Size size : kSizes) {
-        const TestPicture original = RandomPicture(size.width, size.height, 17);
+        const TestPicture original = NoisyPicture(size.width, size.height, 17);
         for (const NamedOperation& operation : kOperations) {
             TestPicture reference = original;
             WithThreadLimit(1, [&] { operation.run(reference.Rows()); });
@@ -100,7 +78,7 @@ TEST(ThreadCounts, EveryOperationGivesTheSameBytesOnAnyNumberOfThreads)
 TEST(ThreadCounts, CopyRowsCopiesEveryByteOnAnyNumberOfThreads)
 {
     for (const Size size : kSizes) {
-        TestPicture source = RandomPicture(size.width, size.height, 5);
+        TestPicture source = NoisyPicture(size.width, size.height, 5);
         for (int threads : kThreadCounts) {
             TestPicture copy(size.width, size.height, {1, 2, 3});
             WithThreadLimit(threads, [&] { imaging::CopyRows(source.Rows(), copy.Rows()); });
@@ -121,7 +99,7 @@ std::thread RefuseEverySecondStart(std::function<void()> work)
 TEST(ThreadCounts, ThreadsThatCannotStartLeaveTheBytesAsTheyAre)
 {
     const imaging::ThreadStarter standard = imaging::ReplaceThreadStarter(RefuseEverySecondStart);
-    const TestPicture original = RandomPicture(1021, 1031, 23);
+    const TestPicture original = NoisyPicture(1021, 1031, 23);
     for (const NamedOperation& operation : kOperations) {
         TestPicture reference = original;
         WithThreadLimit(1, [&] { operation.run(reference.Rows()); });
@@ -154,7 +132,7 @@ TEST(ThreadCounts, RotationGivesTheSameBytesOnAnyNumberOfThreads)
         {{1, 1050011}, 90}, {{1050011, 1}, 270}, {{1050011, 1}, 0},
     };
     for (const Case& c : cases) {
-        TestPicture source = RandomPicture(c.size.width, c.size.height, 29);
+        TestPicture source = NoisyPicture(c.size.width, c.size.height, 29);
         std::vector<std::uint8_t> reference;
         WithThreadLimit(1, [&] { reference = Turned(source, c.angle); });
         for (int threads : kThreadCounts) {

@@ -19,16 +19,6 @@
 
 namespace {
 
-std::string ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.Message().toStdString();
-    }
-    return {};
-}
-
 const std::string OutOfMemory = "Out of system resources";
 
 void* NoMemory(std::size_t)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Exception.h"
 #include "platform/TBitmap.h"
 
 #include <QByteArray>
@@ -9,7 +10,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <string>
 
 // Small pictures and files built in tests.
 
@@ -98,4 +101,15 @@ inline void SavePaletteBitmap(const TBitmap& bitmap, const QString& name)
 inline int BitsPerPixel(const QByteArray& bitmapFile)
 {
     return static_cast<unsigned char>(bitmapFile[28]) | static_cast<unsigned char>(bitmapFile[29]) << 8;
+}
+
+// The text of the platform exception that action raises; empty when none.
+inline std::string ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.Message().toStdString();
+    }
+    return {};
 }
