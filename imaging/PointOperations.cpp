@@ -105,11 +105,12 @@ std::uint64_t GrayscaleSum(const PixelRows& rows)
 
 void Binarize(const PixelRows& rows, int threshold)
 {
-    // Luma lies in 0..254, so a 16-bit threshold decides alike and keeps the
-    // comparison as narrow as the gray levels.
+    // Luma lies in 0..254, so the level and the threshold both taken in 16
+    // bits decide alike, and the comparison stays in the 16-bit lanes the
+    // gray levels are computed in (an int would widen every lane to 32 bits).
     const auto t = static_cast<std::int16_t>(std::clamp(threshold, -1, 255));
     ForEachBand(rows, [t](const PixelRows& band) {
-        ReplaceByGray<false>(band, [t](int luma) { return static_cast<std::uint8_t>(luma > t ? 255 : 0); });
+        ReplaceByGray<false>(band, [t](std::int16_t luma) { return static_cast<std::uint8_t>(luma > t ? 255 : 0); });
     });
 }
 

@@ -12,9 +12,9 @@ BMPLAB_VECTORISED void TakeBlue(const std::uint8_t* pixels, std::uint8_t* blue, 
 {
     int x = 0;
 #if !BMPLAB_PLAIN_KERNELS
-    for (; width - x >= 16; x += 16) {
-        const std::uint8_t* p = pixels + 3 * x;
-        simd::Store(blue + x, simd::Blue16(simd::Load(p), simd::Load(p + 16), simd::Load(p + 32)));
+    for (; width - x >= 32; x += 32) {
+        const simd::Pixels32 block(pixels + 3 * x);
+        simd::StoreChannel<0>(block, blue + x);
     }
 #endif
     for (; x < width; ++x)
@@ -25,8 +25,8 @@ BMPLAB_VECTORISED void WriteGray(std::uint8_t* pixels, const std::uint8_t* gray,
 {
     int x = 0;
 #if !BMPLAB_PLAIN_KERNELS
-    for (; width - x >= 16; x += 16)
-        simd::Spread16(simd::Load(gray + x), pixels + 3 * x);
+    for (; width - x >= 32; x += 32)
+        simd::Spread32(gray + x, pixels + 3 * x);
 #endif
     for (; x < width; ++x)
         pixels[3 * x] = pixels[3 * x + 1] = pixels[3 * x + 2] = gray[x];

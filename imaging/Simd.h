@@ -39,6 +39,7 @@ struct ChannelPlanes {
 namespace simd {
 
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 
 inline Bytes16 Load(const std::uint8_t* bytes)
 {
@@ -52,31 +53,77 @@ inline void Store(std::uint8_t* bytes, Bytes16 v)
     std::memcpy(bytes, &v, sizeof v);
 }
 
-// The blue, green and red bytes of 16 pixels in 48 bytes a, b, c. The first
-// 11 blues and greens and the first 10 reds lie in a and b, the rest in c
-// (indices of c count from 16).
-inline Bytes16 Blue16(Bytes16 a, Bytes16 b, Bytes16 c)
+inline void Store(std::uint8_t* bytes, const Bytes32& v)
 {
-    const Bytes16 ab = __builtin_shufflevector(a, b, 0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 0, 0, 0, 0, 0);
-    return __builtin_shufflevector(ab, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17, 20, 23, 26, 29);
-}
-inline Bytes16 Green16(Bytes16 a, Bytes16 b, Bytes16 c)
-{
-    const Bytes16 ab = __builtin_shufflevector(a, b, 1, 4, 7, 10, 13, 16, 19, 22, 25, 28, 31, 0, 0, 0, 0, 0);
-    return __builtin_shufflevector(ab, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 18, 21, 24, 27, 30);
-}
-inline Bytes16 Red16(Bytes16 a, Bytes16 b, Bytes16 c)
-{
-    const Bytes16 ab = __builtin_shufflevector(a, b, 2, 5, 8, 11, 14, 17, 20, 23, 26, 29, 0, 0, 0, 0, 0, 0);
-    return __builtin_shufflevector(ab, c, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 19, 22, 25, 28, 31);
+    std::memcpy(bytes, &v, sizeof v);
 }
 
-// 16 gray bytes g into the 48 bytes of their pixels.
-inline void Spread16(Bytes16 g, std::uint8_t* p)
+// 32 pixels are taken as two blocks of 16 (48 bytes each) side by side: lane
+// 0 of a vector holds 16 bytes of the first block, lane 1 the same 16 bytes
+// of the second, so that every shuffle below stays within its lane and costs
+// one instruction for both blocks. Vectors of 32 bytes are passed by
+// reference: by value, their calling convention would differ between the
+// processors a loop is built for.
+inline void LoadLanes(const std::uint8_t* p, Bytes32& v)
 {
-    Store(p, __builtin_shufflevector(g, g, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5));
-    Store(p + 16, __builtin_shufflevector(g, g, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10));
-    Store(p + 32, __builtin_shufflevector(g, g, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15));
+    v = __builtin_shufflevector(Load(p), Load(p + 48), 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
+                                18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+}
+
+inline void StoreLanes(std::uint8_t* p, const Bytes32& v)
+{
+    Store(p, __builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    Store(p + 48, __builtin_shufflevector(v, v, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31));
+}
+
+// The 96 bytes of 32 pixels from p, as bytes 0..15 (a), 16..31 (b) and
+// 32..47 (c) of each block.
+struct Pixels32 {
+    Bytes32 a, b, c;
+    explicit Pixels32(const std::uint8_t* p)
+    {
+        LoadLanes(p, a);
+        LoadLanes(p + 16, b);
+        LoadLanes(p + 32, c);
+    }
+};
+
+// Writes the 32 bytes of channel K of the block's pixels, in order, to out.
+// Byte j of a, b and c is of channel j % 3, (j + 1) % 3 and (j + 2) % 3: the
+// three together hold each channel at every position j exactly once. Picking,
+// at each j, the one that holds channel K there gathers the 16 bytes of K,
+// byte (3i + K) % 16 being that of pixel i; one shuffle puts them in order.
+template <int K>
+inline void StoreChannel(const Pixels32& block, std::uint8_t* out)
+{
+    constexpr Bytes32 phase = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0,
+                               0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
+    constexpr std::uint8_t fromA = K, fromB = (K + 2) % 3;
+    const Bytes32 gathered = phase == fromA ? block.a : (phase == fromB ? block.b : block.c);
+    Store(out, __builtin_shufflevector(gathered, gathered, (3 * 0 + K) % 16, (3 * 1 + K) % 16, (3 * 2 + K) % 16,
+                                       (3 * 3 + K) % 16, (3 * 4 + K) % 16, (3 * 5 + K) % 16, (3 * 6 + K) % 16,
+                                       (3 * 7 + K) % 16, (3 * 8 + K) % 16, (3 * 9 + K) % 16, (3 * 10 + K) % 16,
+                                       (3 * 11 + K) % 16, (3 * 12 + K) % 16, (3 * 13 + K) % 16,
+                                       (3 * 14 + K) % 16, (3 * 15 + K) % 16, 16 + (3 * 0 + K) % 16,
+                                       16 + (3 * 1 + K) % 16, 16 + (3 * 2 + K) % 16, 16 + (3 * 3 + K) % 16,
+                                       16 + (3 * 4 + K) % 16, 16 + (3 * 5 + K) % 16, 16 + (3 * 6 + K) % 16,
+                                       16 + (3 * 7 + K) % 16, 16 + (3 * 8 + K) % 16, 16 + (3 * 9 + K) % 16,
+                                       16 + (3 * 10 + K) % 16, 16 + (3 * 11 + K) % 16, 16 + (3 * 12 + K) % 16,
+                                       16 + (3 * 13 + K) % 16, 16 + (3 * 14 + K) % 16, 16 + (3 * 15 + K) % 16));
+}
+
+// The 32 gray bytes from gray into the 96 bytes of their pixels from p: byte
+// j of a block is the gray level of its pixel j / 3.
+inline void Spread32(const std::uint8_t* gray, std::uint8_t* p)
+{
+    Bytes32 g;
+    std::memcpy(&g, gray, sizeof g);
+    StoreLanes(p, __builtin_shufflevector(g, g, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 16, 16, 16, 17, 17,
+                                          17, 18, 18, 18, 19, 19, 19, 20, 20, 20, 21));
+    StoreLanes(p + 16, __builtin_shufflevector(g, g, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 21, 21, 22,
+                                               22, 22, 23, 23, 23, 24, 24, 24, 25, 25, 25, 26, 26));
+    StoreLanes(p + 32, __builtin_shufflevector(g, g, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15,
+                                               26, 27, 27, 27, 28, 28, 28, 29, 29, 29, 30, 30, 30, 31, 31, 31));
 }
 
 }  // namespace simd
@@ -93,12 +140,11 @@ inline void SplitChannels(const std::uint8_t* pixels, ChannelPlanes& run)
         run.Red[i] = pixels[3 * i + 2];
     }
 #else
-    for (int k = 0; k < ChannelPlanes::Pixels / 16; ++k) {
-        const std::uint8_t* p = pixels + 48 * k;
-        const simd::Bytes16 a = simd::Load(p), b = simd::Load(p + 16), c = simd::Load(p + 32);
-        simd::Store(run.Blue + 16 * k, simd::Blue16(a, b, c));
-        simd::Store(run.Green + 16 * k, simd::Green16(a, b, c));
-        simd::Store(run.Red + 16 * k, simd::Red16(a, b, c));
+    for (int k = 0; k < ChannelPlanes::Pixels / 32; ++k) {
+        const simd::Pixels32 block(pixels + 96 * k);
+        simd::StoreChannel<0>(block, run.Blue + 32 * k);
+        simd::StoreChannel<1>(block, run.Green + 32 * k);
+        simd::StoreChannel<2>(block, run.Red + 32 * k);
     }
 #endif
 }
@@ -111,8 +157,8 @@ inline void SpreadGray(const std::uint8_t* gray, std::uint8_t* pixels)
     for (int i = 0; i < ChannelPlanes::Pixels; ++i)
         pixels[3 * i] = pixels[3 * i + 1] = pixels[3 * i + 2] = gray[i];
 #else
-    for (int k = 0; k < ChannelPlanes::Pixels / 16; ++k)
-        simd::Spread16(simd::Load(gray + 16 * k), pixels + 48 * k);
+    for (int k = 0; k < ChannelPlanes::Pixels / 32; ++k)
+        simd::Spread32(gray + 32 * k, pixels + 96 * k);
 #endif
 }
 
