@@ -26,8 +26,8 @@ namespace imaging {
 // A run of pixels taken apart into its blue, green and red bytes, so that a
 // loop over the run reads each channel from consecutive bytes and vectorises
 // cheaply. Taking 3-byte pixels apart in a plain loop makes the compiler
-// gather across whole vectors, which costs more than the arithmetic; fixed
-// 16-pixel shuffles do it in a few instructions.
+// gather across whole vectors, which costs more than the arithmetic; a blend
+// and one fixed shuffle per channel do it for 32 pixels.
 struct ChannelPlanes {
     static constexpr int Pixels = 64;
     std::uint8_t Blue[Pixels];
