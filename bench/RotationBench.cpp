@@ -40,11 +40,7 @@ struct Destination {
           Height(r.Height)
     {
     }
-    imaging::PixelRows Whitened()
-    {
-        std::memset(Bytes.data(), 255, Bytes.size());
-        return {Bytes.data(), Stride, Width, Height};
-    }
+    imaging::PixelRows Rows() { return {Bytes.data(), Stride, Width, Height}; }
     std::ptrdiff_t Stride;
     std::vector<std::uint8_t> Bytes;
     int Width, Height;
@@ -77,13 +73,13 @@ void Rotate(benchmark::State& state)
 {
     const imaging::Rotation r = imaging::PlanRotation(Angle, BenchPicture::Width, BenchPicture::Height);
     Destination destination(r);
-    imaging::FillRotation(r, SourceRows(), destination.Whitened());
+    imaging::FillRotation(r, SourceRows(), destination.Rows());
     if (!FillMatchesDefinition(r, destination)) {
         state.SkipWithError("the fill differs from the extended-precision evaluation");
         return;
     }
     for (auto _ : state) {
-        imaging::FillRotation(r, SourceRows(), destination.Whitened());
+        imaging::FillRotation(r, SourceRows(), destination.Rows());
         benchmark::DoNotOptimize(destination.Bytes.data());
     }
     state.counters["pixels"] = static_cast<double>(r.Width) * r.Height;

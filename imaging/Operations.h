@@ -26,8 +26,8 @@ struct PictureSize {
 // One operation of the window and the command line, declared once: what the
 // command line, the fuzz target and the benchmarks iterate. An operation
 // either rewrites its picture in place (Rewrite), or makes a picture of a new
-// size: SizeOf gives the size for a source of width x height, and Fill fills
-// a white destination of that size from the source.
+// size: SizeOf gives the size for a source of width x height, and Fill writes
+// every pixel of a destination of that size from the source.
 struct Operation {
     const char* Name;
     const char* Summary;

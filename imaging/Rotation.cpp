@@ -51,6 +51,12 @@ void CopyPixel(const ConstPixelRows& source, std::int64_t sx, std::int64_t sy, s
     std::memcpy(to, source.Row0 + source.Stride * sy + 3 * sx, 3);
 }
 
+// Pixels onto which nothing of the source falls are white.
+void Whiten(std::uint8_t* from, int pixels)
+{
+    std::memset(from, 0xFF, 3 * static_cast<std::size_t>(pixels));
+}
+
 // Destination rows first to last - 1, each pixel evaluated on its own.
 void FillExactly(const Rotation& r, const ConstPixelRows& source, const PixelRows& destination, int first, int last)
 {
@@ -58,8 +64,11 @@ void FillExactly(const Rotation& r, const ConstPixelRows& source, const PixelRow
         std::uint8_t* row = destination.ScanLine(y);
         for (int x = 0; x < destination.Width; ++x) {
             int sx, sy;
+            std::uint8_t* const to = row + 3 * static_cast<std::ptrdiff_t>(x);
             if (ExactSourcePixel(r, x, y, source.Width, source.Height, sx, sy))
-                CopyPixel(source, sx, sy, row + 3 * static_cast<std::ptrdiff_t>(x));
+                CopyPixel(source, sx, sy, to);
+            else
+                Whiten(to, 1);
         }
     }
 }
@@ -181,6 +190,15 @@ void FillTiles(const Rotation& r, const ConstPixelRows source, const PixelRows& 
 {
     for (int top = first; top < last; top += TileHeight) {
         const int bottom = std::min(top + TileHeight, last);
+        // Outside its span a row is white; written here, just before the
+        // tiles, while these rows are in cache. This is also the first
+        // touch of fresh memory, so it is spread over the bands' threads.
+        for (int y = top; y < bottom; ++y) {
+            std::uint8_t* const line = destination.ScanLine(y);
+            const int from = std::min(spans[y].First, spans[y].Last);
+            Whiten(line, from);
+            Whiten(line + 3 * static_cast<std::ptrdiff_t>(spans[y].Last), destination.Width - spans[y].Last);
+        }
         for (int left = 0; left < destination.Width; left += TileWidth) {
             const int right = std::min(left + TileWidth, destination.Width);
             for (int y = top; y < bottom; ++y) {
@@ -202,6 +220,8 @@ void FillTiles(const Rotation& r, const ConstPixelRows source, const PixelRows& 
                     int sx, sy;
                     if (ExactSourcePixel(r, x, y, source.Width, source.Height, sx, sy))
                         CopyPixel(source, sx, sy, to);
+                    else
+                        Whiten(to, 1);
                 }
             }
         }
@@ -242,8 +262,13 @@ void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const 
 {
     const int width = source.Width;
     const int height = source.Height;
-    if (width <= 0 || height <= 0 || destination.Width <= 0 || destination.Height <= 0)
+    if (destination.Width <= 0 || destination.Height <= 0)
         return;
+    if (width <= 0 || height <= 0) {
+        for (int y = 0; y < destination.Height; ++y)
+            Whiten(destination.ScanLine(y), destination.Width);
+        return;
+    }
 
     std::vector<FixedTerms> columns, rows;
     const Bands bands = SplitIntoBands(destination.Height, destination.Width);

@@ -16,9 +16,10 @@ struct Rotation {
 // source of sourceWidth x sourceHeight (both at least 0).
 Rotation PlanRotation(int angle, int sourceWidth, int sourceHeight);
 
-// Fills destination, which is Width x Height and already white, by inverse
-// mapping: every destination pixel onto which a source pixel falls takes that
-// pixel's colour, chosen by truncation; the others stay white.
+// Fills every pixel of destination, which is Width x Height, by inverse
+// mapping: a destination pixel onto which a source pixel falls takes that
+// pixel's colour, chosen by truncation; the others are white. What the
+// destination held before is never read.
 void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const PixelRows& destination);
 
 }  // namespace imaging

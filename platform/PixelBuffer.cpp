@@ -1,5 +1,6 @@
 #include "platform/PixelBuffer.h"
 
+#include "imaging/Bands.h"
 #include "platform/Exception.h"
 #include "platform/SystemCalls.h"
 
@@ -41,6 +42,21 @@ std::uint8_t* MapLargePages(std::size_t size)
         System().UnmapMemory(mapped + head + size, LargePage - head);
     madvise(mapped + head, size, MADV_HUGEPAGE);
     return mapped + head;
+}
+
+// The system zeroes fresh memory at the first touch of each page, which
+// costs more than anything done with the pixels afterwards, and a file read
+// into the memory would pay it on one thread. Touching every page once, in
+// bands (a page taken as a row of page / 3 pixels), spreads it over the
+// cores an operation may use.
+void TouchPages(std::uint8_t* data, std::size_t size)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const auto pages = static_cast<int>(size / page);
+    imaging::RunBands(imaging::SplitIntoBands(pages, static_cast<int>(page / 3)), [&](int first, int last) {
+        for (int i = first; i < last; ++i)
+            data[page * i] = 0;
+    });
 }
 
 // Released large blocks kept for the next picture of the same size: a window
@@ -112,6 +128,8 @@ PixelMemory::PixelMemory(std::size_t bytes)
     if (!data_)
         throw OutOfResources();
     size_ = size;
+    if (!ExactBlocks && size >= LargePage)
+        TouchPages(data_, size);
 }
 
 PixelMemory::PixelMemory(PixelMemory&& other) noexcept

@@ -7,8 +7,13 @@ TBitmap RunOperation(const imaging::Operation& operation, int value, TBitmap pic
         return picture;
     }
     const imaging::PictureSize size = operation.SizeOf(value, picture.Width(), picture.Height());
-    TBitmap result;
-    result.SetSize(size.Width, size.Height);
+    if (size.Width <= 0 || size.Height <= 0)
+        return {};
+    // The fill writes every pixel, so the memory is not whitened first: its
+    // first touch happens in the fill's own threads. The padding is cleared
+    // afterwards, when those pages are in place.
+    PixelBuffer result(size.Width, size.Height);
     operation.Fill(value, picture.SourceRows(), result.Rows());
-    return result;
+    result.ClearPadding();
+    return TBitmap(std::move(result));
 }

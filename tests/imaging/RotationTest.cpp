@@ -32,11 +32,14 @@ TestPicture TaggedPicture(int width, int height)
     return picture;
 }
 
-// The turn as planned and filled for the window: a white destination of the
-// planned size.
+// What a destination holds before the fill: fresh memory may hold anything,
+// and the fill must write every pixel, white included.
+constexpr Bgr Stale = {7, 7, 7};
+
+// The turn as planned and filled for the window.
 TestPicture Turned(TestPicture& source, const imaging::Rotation& rotation)
 {
-    TestPicture destination(rotation.Width, rotation.Height, White);
+    TestPicture destination(rotation.Width, rotation.Height, Stale);
     imaging::FillRotation(rotation, source.Rows(), destination.Rows());
     return destination;
 }
@@ -200,9 +203,9 @@ TEST(FillRotation, OnePixelAt45)
     EXPECT_EQ(turned.At(1, 1), Bgr({10, 20, 30}));
 }
 
-TEST(FillRotation, EmptySourceLeavesTheDestinationAlone)
+TEST(FillRotation, EmptySourceGivesAWhiteDestination)
 {
-    TestPicture destination(3, 2, White);
+    TestPicture destination(3, 2, Stale);
     imaging::FillRotation(imaging::PlanRotation(45, 0, 0), imaging::PixelRows{}, destination.Rows());
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)

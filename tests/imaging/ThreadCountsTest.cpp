@@ -110,12 +110,13 @@ TEST(ThreadCounts, ThreadsThatCannotStartLeaveTheBytesAsTheyAre)
     imaging::ReplaceThreadStarter(standard);
 }
 
-// A white destination of the planned size, filled from source.
+// A destination of the planned size, not white beforehand, filled from
+// source.
 std::vector<std::uint8_t> Turned(TestPicture& source, int angle)
 {
     const imaging::Rotation r = imaging::PlanRotation(angle, source.Width(), source.Height());
     const std::ptrdiff_t stride = 3 * static_cast<std::ptrdiff_t>(r.Width) + 1;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stride) * r.Height, 255);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stride) * r.Height, 7);
     imaging::FillRotation(r, source.Rows(), {bytes.data(), stride, r.Width, r.Height});
     return bytes;
 }

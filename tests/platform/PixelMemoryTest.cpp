@@ -1,8 +1,10 @@
 // Pixel memory is had and checked by the program: memory that cannot be had,
 // or a picture beyond the bound, is "Out of system resources", never an
 // empty picture, and what was there before stays.
+#include "imaging/Operations.h"
 #include "platform/Exception.h"
 #include "platform/PictureFile.h"
+#include "platform/RunOperation.h"
 #include "platform/TBitmap.h"
 #include "platform/TPicture.h"
 #include "tests/platform/SystemSeams.h"
@@ -15,6 +17,8 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <cstring>
+#include <utility>
 #include <string>
 
 namespace {
@@ -108,6 +112,38 @@ TEST(PixelMemory, CopiesShareUntilWrittenAndSourcesNeverCopy)
     EXPECT_NE(copy.SourceRows().Row0, Picture.SourceRows().Row0);
     EXPECT_EQ(PixelOf(Picture, 0, 0), qRgb(1, 2, 3));
     EXPECT_EQ(PixelOf(copy, 0, 0), qRgb(1, 2, 99));
+}
+
+// Memory given back is kept for the next picture of its size, and a turn
+// writes its white itself: a result made in memory that an earlier picture
+// left black is still white around the turned picture, padding zero.
+TEST(PixelMemory, ATurnIsWhiteAroundThePictureWhateverItsMemoryHeld)
+{
+    const imaging::Operation& rotate = *imaging::FindOperation("rotate");
+    const imaging::PictureSize size = rotate.SizeOf(45, 1000, 800);
+    {
+        TBitmap stale;
+        stale.SetSize(size.Width, size.Height);
+        const imaging::PixelRows rows = stale.Rows();
+        std::memset(rows.Row0, 0, static_cast<std::size_t>(rows.Stride) * rows.Height);
+    }
+    TBitmap black;
+    black.SetSize(1000, 800);
+    const imaging::PixelRows source = black.Rows();
+    for (int y = 0; y < source.Height; ++y)
+        std::memset(source.ScanLine(y), 0, 3 * static_cast<std::size_t>(source.Width));
+
+    const TBitmap turned = RunOperation(rotate, 45, black);
+    ASSERT_EQ(turned.Width(), size.Width);
+    ASSERT_EQ(turned.Height(), size.Height);
+    for (const auto& [x, y] : {std::pair{0, 0}, {size.Width - 1, 0}, {0, size.Height - 1},
+                               {size.Width - 1, size.Height - 1}})
+        EXPECT_EQ(PixelOf(turned, x, y), qRgb(255, 255, 255)) << x << "," << y;
+    EXPECT_EQ(PixelOf(turned, size.Width / 2, size.Height / 2), qRgb(0, 0, 0));
+    const imaging::ConstPixelRows rows = turned.SourceRows();
+    for (int y = 0; y < rows.Height; ++y)
+        for (std::ptrdiff_t i = 3 * std::ptrdiff_t{rows.Width}; i < rows.Stride; ++i)
+            ASSERT_EQ(rows.ScanLine(y)[i], 0) << "padding of row " << y;
 }
 
 }  // namespace
