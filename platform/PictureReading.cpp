@@ -1,5 +1,6 @@
 // Reading picture files into 24-bit pixels: plain 24-bit bitmaps straight
 // into the rows, every other kind through Qt's readers.
+#include "imaging/Bands.h"
 #include "platform/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/PictureFile.h"
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -99,23 +101,42 @@ PixelBuffer Plain24BitPixels(const BitmapHeader& header, const QByteArray& bytes
     return pixels;
 }
 
-// Reads rows straight from a file, at most IOV_MAX of them per call.
-bool ReadRows(int fd, std::int64_t offset, const std::vector<iovec>& rows)
+// Reads count rows straight from a file at offset, at most IOV_MAX of them
+// per call.
+bool ReadConsecutiveRows(int fd, std::int64_t offset, const iovec* rows, int count)
 {
-    for (std::size_t first = 0; first < rows.size();) {
-        const int count = static_cast<int>(std::min<std::size_t>(IOV_MAX, rows.size() - first));
+    for (int first = 0; first < count;) {
+        const int calls = std::min(IOV_MAX, count - first);
         std::size_t wanted = 0;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < calls; ++i)
             wanted += rows[first + i].iov_len;
-        const ssize_t got = preadv(fd, rows.data() + first, count, offset);
+        const ssize_t got = preadv(fd, rows + first, calls, offset);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 || static_cast<std::size_t>(got) != wanted)
             return false;  // cut short or failed: read the rest no further
         offset += got;
-        first += count;
+        first += calls;
     }
     return true;
+}
+
+// Reads rows, all of the same length, straight from a file from offset on.
+// Copying out of the system's cache is most of a read's time, so bands of
+// rows are read side by side, as an operation's bands run.
+bool ReadRows(int fd, std::int64_t offset, const std::vector<iovec>& rows)
+{
+    if (rows.empty())
+        return true;
+    const auto rowBytes = static_cast<std::int64_t>(rows.front().iov_len);
+    std::atomic<bool> whole = true;
+    const imaging::Bands bands =
+        imaging::SplitIntoBands(static_cast<int>(rows.size()), static_cast<int>(rowBytes / 3));
+    imaging::RunBands(bands, [&](int first, int last) {
+        if (!ReadConsecutiveRows(fd, offset + rowBytes * first, rows.data() + first, last - first))
+            whole = false;
+    });
+    return whole;
 }
 
 class FileDescriptor {

@@ -3,6 +3,7 @@
 // gives the pixels of its 24-bit twin.
 #include "platform/Exception.h"
 #include "platform/TPicture.h"
+#include "tests/imaging/ThreadLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <string>
 
 #include <sys/stat.h>
@@ -164,6 +166,31 @@ TEST(PictureFileReading, EveryDepthAndKindGivesThePixelsOfItsTwin)
         const TBitmap picture = Loaded(Fixture(QStringLiteral("pictures/") + twin.Name));
         EXPECT_EQ(picture.Image().format(), QImage::Format_BGR888);
         EXPECT_EQ(PixelsOf(picture), PixelsOf(Loaded(Fixture(QStringLiteral("pictures/") + twin.Twin))));
+    }
+}
+
+// A large bitmap is read in bands of rows side by side: every row lands in
+// its place on any number of threads.
+TEST(PictureFileReading, ALargeBitmapReadsTheSameOnAnyNumberOfThreads)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("large.bmp"));
+    TBitmap original;
+    original.SetSize(1201, 1003);  // rows of 3603 bytes, padded to 3604
+    for (int y = 0; y < original.Height(); ++y) {
+        std::uint8_t* row = original.ScanLine(y);
+        for (int i = 0; i < 3 * original.Width(); ++i)
+            row[i] = static_cast<std::uint8_t>(i * 7 + y * 13);
+    }
+    original.SaveToFile(fileName);
+    for (int threads : {1, 2, 3, 8}) {
+        TBitmap read;
+        WithThreadLimit(threads, [&] { read = Loaded(fileName); });
+        ASSERT_EQ(read.Width(), original.Width());
+        ASSERT_EQ(read.Height(), original.Height());
+        for (int y = 0; y < read.Height(); ++y)
+            ASSERT_EQ(std::memcmp(read.SourceRows().ScanLine(y), original.SourceRows().ScanLine(y), 3 * std::size_t{1201}), 0)
+                << "row " << y << " on " << threads << " threads";
     }
 }
 
