@@ -188,8 +188,9 @@ TEST(PictureFileReading, ALargeBitmapReadsTheSameOnAnyNumberOfThreads)
         WithThreadLimit(threads, [&] { read = Loaded(fileName); });
         ASSERT_EQ(read.Width(), original.Width());
         ASSERT_EQ(read.Height(), original.Height());
-        for (int y = 0; y < read.Height(); ++y)
-            ASSERT_EQ(std::memcmp(read.SourceRows().ScanLine(y), original.SourceRows().ScanLine(y), 3 * std::size_t{1201}), 0)
+        const imaging::ConstPixelRows got = read.SourceRows(), want = original.SourceRows();
+        for (int y = 0; y < got.Height; ++y)
+            ASSERT_EQ(std::memcmp(got.ScanLine(y), want.ScanLine(y), 3 * std::size_t{1201}), 0)
                 << "row " << y << " on " << threads << " threads";
     }
 }
