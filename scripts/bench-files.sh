@@ -20,8 +20,13 @@ input=$work/in.bmp
 input_kb=$(( $(stat -c %s "$input") / 1024 ))
 
 # Runs a command; prints its wall time in ms and its peak memory in KB.
+# Whatever earlier runs left for the disk to do is written out first, outside
+# the time: bmplab-cli syncs what it writes, and the program that syncs next
+# would otherwise wait for every other program's deferred writes and freed
+# blocks as well as its own.
 measure() {
   local start end
+  sync
   start=$(date +%s%N)
   /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1
   end=$(date +%s%N)
