@@ -4,7 +4,6 @@
 #include "platform/Exception.h"
 #include "platform/SystemCalls.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,8 +26,12 @@ std::size_t RoundUp(std::size_t bytes, std::size_t unit)
     return (bytes + unit - 1) / unit * unit;
 }
 
-// A large block, aligned to a large page so that the system can back all of
-// it with large pages: mapped with a page to spare, the ends cut off.
+// A large block, aligned to a large page so that a system that backs memory
+// with large pages by its own policy can back all of it: mapped with a page to
+// spare, the ends cut off. Large pages are not asked for (MADV_HUGEPAGE):
+// where the system does not hand them out by itself, asking makes it compact
+// memory at the first touch, which was measured at 0.4 to 0.8 s for 73 MB
+// after a pause, against about 35 ms in ordinary pages.
 std::uint8_t* MapLargePages(std::size_t size)
 {
     auto* mapped = static_cast<std::uint8_t*>(System().MapMemory(size + LargePage));
@@ -40,7 +43,6 @@ std::uint8_t* MapLargePages(std::size_t size)
         System().UnmapMemory(mapped, head);
     if (LargePage - head > 0)
         System().UnmapMemory(mapped + head + size, LargePage - head);
-    madvise(mapped + head, size, MADV_HUGEPAGE);
     return mapped + head;
 }
 

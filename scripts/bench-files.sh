@@ -20,12 +20,14 @@ input=$work/in.bmp
 input_kb=$(( $(stat -c %s "$input") / 1024 ))
 
 # Runs a command; prints its wall time in ms and its peak memory in KB.
-# Whatever earlier runs left for the disk to do is written out first, outside
-# the time: bmplab-cli syncs what it writes, and the program that syncs next
-# would otherwise wait for every other program's deferred writes and freed
-# blocks as well as its own.
+# Each program writes a new file: the outputs of earlier runs are removed and
+# whatever the disk has left to do is written out first, outside the time.
+# Otherwise the freeing of an earlier output's blocks (which this machine's
+# file system discards on the spot) and other programs' deferred writes land
+# on whichever program replaces a file or syncs next.
 measure() {
   local start end
+  rm -f "$work"/out-*.bmp
   sync
   start=$(date +%s%N)
   /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1
