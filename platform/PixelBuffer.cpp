@@ -130,8 +130,15 @@ PixelMemory::PixelMemory(std::size_t bytes)
     if (!data_)
         throw OutOfResources();
     size_ = size;
-    if (!ExactBlocks && size >= LargePage)
+    if (ExactBlocks || size < LargePage)
+        return;
+    try {
         TouchPages(data_, size);
+    } catch (...) {
+        // Not even the bands' bookkeeping could be had: memory is short.
+        System().UnmapMemory(std::exchange(data_, nullptr), std::exchange(size_, 0));
+        throw OutOfResources();
+    }
 }
 
 PixelMemory::PixelMemory(PixelMemory&& other) noexcept
