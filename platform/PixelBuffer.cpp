@@ -29,9 +29,9 @@ std::size_t RoundUp(std::size_t bytes, std::size_t unit)
 // A large block, aligned to a large page so that a system that backs memory
 // with large pages by its own policy can back all of it: mapped with a page to
 // spare, the ends cut off. Large pages are not asked for (MADV_HUGEPAGE):
-// where the system does not hand them out by itself, asking makes it compact
-// memory at the first touch, which was measured at 0.4 to 0.8 s for 73 MB
-// after a pause, against about 35 ms in ordinary pages.
+// where the system does not hand them out by itself, the first touch of
+// memory so asked for was measured at 0.4 to 0.8 s for 73 MB after a pause,
+// against about 35 ms in ordinary pages.
 std::uint8_t* MapLargePages(std::size_t size)
 {
     auto* mapped = static_cast<std::uint8_t*>(System().MapMemory(size + LargePage));
