@@ -68,8 +68,10 @@ QString Process(const BatchFile& file, const Request& request, int value)
     if (!file.Refusal.isEmpty())
         return prefix + file.Refusal;
     try {
-        const TBitmap result = RunOperation(*request.Operation, value, ReadInput(file.Input));
-        WriteOutput(result, file.Kind, request.Quality, file.Result);
+        RunOperationAndWrite(*request.Operation, value, ReadInput(file.Input),
+                             [&](const imaging::ConstPixelRows& rows, const FilledRows& filled) {
+                                 WriteOutput(rows, filled, file.Kind, request.Quality, file.Result);
+                             });
         return {};
     } catch (...) {
         return prefix + CurrentExceptionText();

@@ -74,10 +74,11 @@ TBitmap ReadInput(const QString& input)
     return TBitmap(ReadPictureFile(input, PictureKindOf(input)));
 }
 
-void WriteOutput(const TBitmap& picture, const WritableKind& kind, int quality, const QString& output)
+void WriteOutput(const imaging::ConstPixelRows& rows, const FilledRows& filled, const WritableKind& kind, int quality,
+                 const QString& output)
 {
     if (output == StandardStream)
-        WritePicture(picture.SourceRows(), KindOf(kind), STDOUT_FILENO, output, quality);
+        WritePicture(rows, KindOf(kind), STDOUT_FILENO, output, quality, &filled);
     else
-        WritePictureFile(picture.SourceRows(), KindOf(kind), output, quality);
+        WritePictureFile(rows, KindOf(kind), output, quality, &filled);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FilledRows.h"
 #include "platform/TBitmap.h"
 
 #include <QString>
@@ -26,6 +27,7 @@ std::optional<WritableKind> WritableKindOfName(const QString& fileName);
 // from its first bytes. Raises the window's texts.
 TBitmap ReadInput(const QString& input);
 
-// Writes picture as kind (JPEG at quality) to output, atomically for a file.
-// Raises the window's texts.
-void WriteOutput(const TBitmap& picture, const WritableKind& kind, int quality, const QString& output);
+// Writes rows as kind (JPEG at quality) to output, atomically for a file,
+// each row once filled says it is final. Raises the window's texts.
+void WriteOutput(const imaging::ConstPixelRows& rows, const FilledRows& filled, const WritableKind& kind, int quality,
+                 const QString& output);

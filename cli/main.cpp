@@ -48,8 +48,10 @@ int RunOne(const Request& request, int value)
     const std::optional<WritableKind> kind =
         request.Format ? WritableKindNamed(*request.Format) : WritableKindOfName(request.Output);
     try {
-        const TBitmap result = RunOperation(*request.Operation, value, ReadInput(request.Inputs.front()));
-        WriteOutput(result, *kind, request.Quality, request.Output);
+        RunOperationAndWrite(*request.Operation, value, ReadInput(request.Inputs.front()),
+                             [&](const imaging::ConstPixelRows& rows, const FilledRows& filled) {
+                                 WriteOutput(rows, filled, *kind, request.Quality, request.Output);
+                             });
         return 0;
     } catch (...) {
         PrintError(CurrentExceptionText());

@@ -27,6 +27,11 @@ std::atomic<ThreadStarter> startThread{StartStandardThread};
 
 }  // namespace
 
+std::thread StartThread(std::function<void()> work)
+{
+    return startThread.load()(std::move(work));
+}
+
 ThreadStarter ReplaceThreadStarter(ThreadStarter starter)
 {
     return startThread.exchange(starter);

@@ -30,6 +30,14 @@ Bands SplitIntoBands(int rows, int width);
 // every band has ended, the first exception that a band threw is thrown again.
 void RunBands(const Bands& bands, const std::function<void(int first, int last)>& work);
 
+// Told, from the thread that made them, that rows first to last - 1 of a
+// picture being made are final.
+using RowsFilled = std::function<void(int first, int last)>;
+
+// Starts a thread running work, through the starter in place (see
+// ReplaceThreadStarter); throws when it cannot be started.
+std::thread StartThread(std::function<void()> work);
+
 // Rows first to last - 1 of a picture, as a picture of their own.
 inline PixelRows RowsBetween(const PixelRows& rows, int first, int last)
 {

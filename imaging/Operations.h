@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Bands.h"
 #include "imaging/PixelRows.h"
 
 #include <optional>
@@ -27,14 +28,16 @@ struct PictureSize {
 // command line, the fuzz target and the benchmarks iterate. An operation
 // either rewrites its picture in place (Rewrite), or makes a picture of a new
 // size: SizeOf gives the size for a source of width x height, and Fill writes
-// every pixel of a destination of that size from the source.
+// every pixel of a destination of that size from the source, telling filled
+// (when given) of rows as they become final.
 struct Operation {
     const char* Name;
     const char* Summary;
     std::optional<OperationSetting> Setting = std::nullopt;
     void (*Rewrite)(const PixelRows& rows, int value) = nullptr;
     PictureSize (*SizeOf)(int value, int width, int height) = nullptr;
-    void (*Fill)(int value, const ConstPixelRows& source, const PixelRows& destination) = nullptr;
+    void (*Fill)(int value, const ConstPixelRows& source, const PixelRows& destination,
+                 const RowsFilled& filled) = nullptr;
 };
 
 // Every operation, in the order of the help text.

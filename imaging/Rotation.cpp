@@ -275,28 +275,36 @@ Rotation PlanRotation(int angle, int sourceWidth, int sourceHeight)
     return {cosA, sinA, minX, minY, SpanSize(minX, maxX), SpanSize(minY, maxY)};
 }
 
-void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const PixelRows& destination)
+void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const PixelRows& destination,
+                  const RowsFilled& filled)
 {
     const int width = source.Width;
     const int height = source.Height;
     if (destination.Width <= 0 || destination.Height <= 0)
         return;
-    if (width <= 0 || height <= 0) {
-        for (int y = 0; y < destination.Height; ++y)
-            Whiten(destination.ScanLine(y), destination.Width);
-        return;
-    }
 
     std::vector<FixedTerms> columns, rows;
+    std::vector<Span> spans;
+    const bool fixed = width > 0 && height > 0 && ColumnTerms(rotation, destination.Width, columns)
+                       && RowTerms(rotation, destination.Height, rows);
+    if (fixed)
+        spans = RowSpans(columns, rows, width, height);
+    // Band i is the i-th from the bottom: the bands are taken in turn, so
+    // the rows a file stores first are final first.
     const Bands bands = SplitIntoBands(destination.Height, destination.Width);
-    if (!ColumnTerms(rotation, destination.Width, columns) || !RowTerms(rotation, destination.Height, rows)) {
-        RunBands(bands, [&](int first, int last) { FillExactly(rotation, source, destination, first, last); });
-        return;
-    }
-
-    const std::vector<Span> spans = RowSpans(columns, rows, width, height);
-    RunBands(bands, [&](int first, int last) {
-        FillTiles(rotation, source, destination, columns, rows, spans, first, last);
+    RunBands(bands, [&](int top, int bottom) {
+        const int first = destination.Height - bottom;
+        const int last = destination.Height - top;
+        if (width <= 0 || height <= 0) {
+            for (int y = first; y < last; ++y)
+                Whiten(destination.ScanLine(y), destination.Width);
+        } else if (fixed) {
+            FillTiles(rotation, source, destination, columns, rows, spans, first, last);
+        } else {
+            FillExactly(rotation, source, destination, first, last);
+        }
+        if (filled)
+            filled(first, last);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Bands.h"
 #include "imaging/PixelRows.h"
 
 namespace imaging {
@@ -19,7 +20,10 @@ Rotation PlanRotation(int angle, int sourceWidth, int sourceHeight);
 // Fills every pixel of destination, which is Width x Height, by inverse
 // mapping: a destination pixel onto which a source pixel falls takes that
 // pixel's colour, chosen by truncation; the others are white. What the
-// destination held before is never read.
-void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const PixelRows& destination);
+// destination held before is never read. The rows are filled in bands, the
+// bottom one first, as a bitmap file stores them; filled, when given, is told
+// of each band once it is final.
+void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const PixelRows& destination,
+                  const RowsFilled& filled = {});
 
 }  // namespace imaging

@@ -5,6 +5,7 @@
 // share.
 
 #include "imaging/PixelRows.h"
+#include "platform/FilledRows.h"
 #include "platform/PixelBuffer.h"
 
 #include <QByteArray>
@@ -71,12 +72,14 @@ inline constexpr int DefaultJpegQuality = 92;
 // checked, the data synced, then put in the file's place, so that a failure
 // at any step leaves an existing file as it was and nothing else behind. A
 // device or a FIFO is written into and never replaced. Raises "Cannot create
-// file %s" with fileName on any failure.
+// file %s" with fileName on any failure. When filled is given, the rows are
+// still being filled by other threads: each is read once filled says it is
+// final, and a filling abandoned before that fails the write.
 void WritePictureFile(const imaging::ConstPixelRows& rows, const PictureKind& kind, const QString& fileName,
-                      int quality = DefaultJpegQuality);
+                      int quality = DefaultJpegQuality, const FilledRows* filled = nullptr);
 
 // Writes rows as a picture file of a writable kind to an open file
-// descriptor (standard output, say); raises "Cannot create file %s" with
-// name when a write fails.
+// descriptor (standard output, say), reading rows as WritePictureFile does;
+// raises "Cannot create file %s" with name when a write fails.
 void WritePicture(const imaging::ConstPixelRows& rows, const PictureKind& kind, int fd, const QString& name,
-                  int quality = DefaultJpegQuality);
+                  int quality = DefaultJpegQuality, const FilledRows* filled = nullptr);

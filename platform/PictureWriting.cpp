@@ -2,7 +2,9 @@
 // JPEG and PNG through Qt's writers; every write checked, regular files
 // replaced atomically, devices and FIFOs written into.
 #include "platform/BitmapFile.h"
+#include "platform/EndingSignals.h"
 #include "platform/Exception.h"
+#include "platform/FilledRows.h"
 #include "platform/PictureFile.h"
 #include "platform/SystemCalls.h"
 
@@ -15,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -76,16 +79,31 @@ QByteArray EncodedWithQt(const imaging::ConstPixelRows& rows, const PictureKind&
     return bytes;
 }
 
-// Writes the file's bytes to fd; false when any write fails.
-bool WriteFileBytes(int fd, const imaging::ConstPixelRows& rows, const PictureKind& kind, int quality)
+// Writes the file's bytes to fd; false when any write fails. A bitmap's rows
+// go out in the order the file stores them, each part once filled says it is
+// final; the other kinds are encoded once every row is.
+bool WriteFileBytes(int fd, const imaging::ConstPixelRows& rows, const PictureKind& kind, int quality,
+                    const FilledRows* filled)
 {
     if (&kind == &BitmapKind()) {
         QByteArray headers = Bitmap24Headers(rows.Width, rows.Height);
         std::vector<iovec> vectors{{headers.data(), static_cast<std::size_t>(headers.size())}};
-        const std::vector<iovec> pixelRows = RowsInFileOrder(rows, false);
-        vectors.insert(vectors.end(), pixelRows.begin(), pixelRows.end());
-        return WriteAll(fd, vectors);
+        const std::vector<iovec> fileRows = RowsInFileOrder(rows, false);
+        const int rowsPerPart = std::max<int>(1, (std::size_t{4} << 20) / std::max<std::size_t>(RowBytes(rows.Width), 1));
+        for (int done = 0; done < rows.Height; done += rowsPerPart) {
+            // File rows done.. are the picture's rows counted from the bottom.
+            const int end = std::min(rows.Height, done + rowsPerPart);
+            if (filled && !filled->WaitFor(rows.Height - end, rows.Height - done))
+                return false;
+            vectors.insert(vectors.end(), fileRows.begin() + done, fileRows.begin() + end);
+            if (!WriteAll(fd, vectors))
+                return false;
+            vectors.clear();
+        }
+        return vectors.empty() || WriteAll(fd, vectors);
     }
+    if (filled && !filled->WaitFor(0, rows.Height))
+        return false;
     QByteArray bytes = EncodedWithQt(rows, kind, quality);
     if (bytes.isEmpty())
         return false;
@@ -105,8 +123,6 @@ void RemovePendingAndDie(int signal)
     ::signal(signal, SIG_DFL);
     raise(signal);
 }
-
-constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // While alive, a signal that would end the process first removes the
 // pending temporary file; signals the process ignores stay ignored.
@@ -137,26 +153,6 @@ public:
 
 private:
     struct sigaction previous_[std::size(EndingSignals)] {};
-};
-
-// Holds back the signals that end a process while a temporary file gets a
-// name and takes the target's place, so that none is left behind.
-class SignalsHeld {
-public:
-    SignalsHeld()
-    {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int signal : EndingSignals)
-            sigaddset(&held, signal);
-        pthread_sigmask(SIG_BLOCK, &held, &previous_);
-    }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-
-private:
-    sigset_t previous_;
 };
 
 std::string FolderOf(const std::string& path)
@@ -207,7 +203,7 @@ bool LinkInPlace(int fd, const std::string& folder, const std::string& target)
 // The file is written under a temporary name, removed on any failure and
 // by a signal that ends the process meanwhile.
 bool WriteThroughNamedFile(const imaging::ConstPixelRows& rows, const PictureKind& kind, int quality,
-                           const std::string& folder, const std::string& target, mode_t mode, bool keepMode)
+                           const FilledRows* filled, const std::string& folder, const std::string& target, mode_t mode, bool keepMode)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = TemporaryName(folder, attempt);
@@ -224,7 +220,7 @@ bool WriteThroughNamedFile(const imaging::ConstPixelRows& rows, const PictureKin
                 continue;
             return false;
         }
-        bool written = WriteFileBytes(fd, rows, kind, quality) && (!keepMode || fchmod(fd, mode) == 0);
+        bool written = WriteFileBytes(fd, rows, kind, quality, filled) && (!keepMode || fchmod(fd, mode) == 0);
         written = SyncAndClose(fd) && written;
         const SignalsHeld held;
         if (written && rename(name.c_str(), target.c_str()) == 0)
@@ -236,23 +232,25 @@ bool WriteThroughNamedFile(const imaging::ConstPixelRows& rows, const PictureKin
 }
 
 // Writes into a device or a FIFO, as it is.
-bool WriteInto(const std::string& path, const imaging::ConstPixelRows& rows, const PictureKind& kind, int quality)
+bool WriteInto(const std::string& path, const imaging::ConstPixelRows& rows, const PictureKind& kind, int quality,
+               const FilledRows* filled)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written = WriteFileBytes(fd, rows, kind, quality);
+    const bool written = WriteFileBytes(fd, rows, kind, quality, filled);
     return close(fd) == 0 && written;
 }
 
-bool WriteFile(const std::string& path, const imaging::ConstPixelRows& rows, const PictureKind& kind, int quality)
+bool WriteFile(const std::string& path, const imaging::ConstPixelRows& rows, const PictureKind& kind, int quality,
+               const FilledRows* filled)
 {
     struct stat status {};
     const bool exists = stat(path.c_str(), &status) == 0;
     if (exists && S_ISDIR(status.st_mode))
         return false;
     if (exists && !S_ISREG(status.st_mode))
-        return WriteInto(path, rows, kind, quality);
+        return WriteInto(path, rows, kind, quality, filled);
 
     // A symbolic link stays; the file it leads to is replaced.
     std::string target = path;
@@ -272,24 +270,26 @@ bool WriteFile(const std::string& path, const imaging::ConstPixelRows& rows, con
     if (fd < 0) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return false;
-        return WriteThroughNamedFile(rows, kind, quality, folder, target, mode, exists);
+        return WriteThroughNamedFile(rows, kind, quality, filled, folder, target, mode, exists);
     }
-    bool written = WriteFileBytes(fd, rows, kind, quality) && (!exists || fchmod(fd, mode) == 0)
+    bool written = WriteFileBytes(fd, rows, kind, quality, filled) && (!exists || fchmod(fd, mode) == 0)
                    && fdatasync(fd) == 0 && LinkInPlace(fd, folder, target);
     return close(fd) == 0 && written;
 }
 
 }  // namespace
 
-void WritePictureFile(const imaging::ConstPixelRows& rows, const PictureKind& kind, const QString& fileName, int quality)
+void WritePictureFile(const imaging::ConstPixelRows& rows, const PictureKind& kind, const QString& fileName, int quality,
+                      const FilledRows* filled)
 {
     if (fileName.isEmpty() || !kind.Writable
-        || !WriteFile(QFile::encodeName(fileName).toStdString(), rows, kind, quality))
+        || !WriteFile(QFile::encodeName(fileName).toStdString(), rows, kind, quality, filled))
         throw CannotCreateFile(fileName);
 }
 
-void WritePicture(const imaging::ConstPixelRows& rows, const PictureKind& kind, int fd, const QString& name, int quality)
+void WritePicture(const imaging::ConstPixelRows& rows, const PictureKind& kind, int fd, const QString& name, int quality,
+                  const FilledRows* filled)
 {
-    if (!kind.Writable || !WriteFileBytes(fd, rows, kind, quality))
+    if (!kind.Writable || !WriteFileBytes(fd, rows, kind, quality, filled))
         throw CannotCreateFile(name);
 }

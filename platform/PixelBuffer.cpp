@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -48,14 +49,20 @@ std::uint8_t* MapLargePages(std::size_t size)
 
 // The system zeroes fresh memory at the first touch of each page, which
 // costs more than anything done with the pixels afterwards, and a file read
-// into the memory would pay it on one thread. Touching every page once, in
-// bands (a page taken as a row of page / 3 pixels), spreads it over the
-// cores an operation may use.
+// into the memory would pay it on one thread. Asking for every page at once,
+// in bands (a page taken as a row of page / 3 pixels), spreads it over the
+// cores an operation may use and spares a fault per page. Where the system
+// cannot be asked, each page is touched instead; pages it cannot back are
+// memory that is short.
 void TouchPages(std::uint8_t* data, std::size_t size)
 {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const auto pages = static_cast<int>(size / page);
     imaging::RunBands(imaging::SplitIntoBands(pages, static_cast<int>(page / 3)), [&](int first, int last) {
+        if (System().PopulateMemory(data + page * first, page * (last - first)) == 0)
+            return;
+        if (errno != EINVAL)
+            throw OutOfResources();
         for (int i = first; i < last; ++i)
             data[page * i] = 0;
     });
@@ -135,7 +142,7 @@ PixelMemory::PixelMemory(std::size_t bytes)
     try {
         TouchPages(data_, size);
     } catch (...) {
-        // Not even the bands' bookkeeping could be had: memory is short.
+        // The pages, or even the bands' bookkeeping, could not be had.
         System().UnmapMemory(std::exchange(data_, nullptr), std::exchange(size_, 0));
         throw OutOfResources();
     }
@@ -185,11 +192,11 @@ PixelBuffer::PixelBuffer(PixelMemory memory, int width, int height)
 {
 }
 
-void PixelBuffer::ClearPadding()
+void PixelBuffer::ClearPadding(int first, int last)
 {
     const std::ptrdiff_t used = std::ptrdiff_t{width_} * 3;
     if (used == Stride())
         return;
-    for (int y = 0; y < height_; ++y)
+    for (int y = first; y < last; ++y)
         std::memset(Data() + Stride() * y + used, 0, Stride() - used);
 }

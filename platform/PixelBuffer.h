@@ -65,7 +65,9 @@ public:
     imaging::PixelRows Rows() const { return {memory_.Data(), Stride(), width_, height_}; }
 
     // Sets the padding bytes of every row to zero.
-    void ClearPadding();
+    void ClearPadding() { ClearPadding(0, height_); }
+    // Sets the padding bytes of rows first to last - 1 to zero.
+    void ClearPadding(int first, int last);
 
 private:
     PixelMemory memory_;

@@ -1,19 +1,97 @@
 #include "platform/RunOperation.h"
 
+#include "imaging/Threads.h"
+#include "platform/EndingSignals.h"
+
+#include <exception>
+#include <thread>
+
+namespace {
+
+// Room for the picture a fill makes from picture; empty when a side is 0.
+// The fill writes every pixel, so the memory is not whitened first.
+PixelBuffer RoomForResult(const imaging::Operation& operation, int value, const TBitmap& picture)
+{
+    const imaging::PictureSize size = operation.SizeOf(value, picture.Width(), picture.Height());
+    if (size.Width <= 0 || size.Height <= 0)
+        return {};
+    return PixelBuffer(size.Width, size.Height);
+}
+
+// Fills result from picture; each band's padding is cleared once its pixels
+// are in place, and then filled is told.
+void FillResult(const imaging::Operation& operation, int value, const TBitmap& picture, PixelBuffer& result,
+                const imaging::RowsFilled& filled)
+{
+    operation.Fill(value, picture.SourceRows(), result.Rows(), [&](int first, int last) {
+        result.ClearPadding(first, last);
+        if (filled)
+            filled(first, last);
+    });
+}
+
+}  // namespace
+
 TBitmap RunOperation(const imaging::Operation& operation, int value, TBitmap picture)
 {
     if (operation.Rewrite) {
         operation.Rewrite(picture.Rows(), value);
         return picture;
     }
-    const imaging::PictureSize size = operation.SizeOf(value, picture.Width(), picture.Height());
-    if (size.Width <= 0 || size.Height <= 0)
+    PixelBuffer result = RoomForResult(operation, value, picture);
+    if (result.Height() == 0)
         return {};
-    // The fill writes every pixel, so the memory is not whitened first: its
-    // first touch happens in the fill's own threads. The padding is cleared
-    // afterwards, when those pages are in place.
-    PixelBuffer result(size.Width, size.Height);
-    operation.Fill(value, picture.SourceRows(), result.Rows());
-    result.ClearPadding();
+    FillResult(operation, value, picture, result, {});
     return TBitmap(std::move(result));
+}
+
+void RunOperationAndWrite(const imaging::Operation& operation, int value, TBitmap picture,
+                          const ResultWriter& write)
+{
+    const int threads = imaging::ThreadCount();
+    if (operation.Rewrite || threads == 1) {
+        const TBitmap result = RunOperation(operation, value, std::move(picture));
+        write(result.SourceRows(), FilledRows(result.Height(), true));
+        return;
+    }
+
+    PixelBuffer result = RoomForResult(operation, value, picture);
+    FilledRows filled(result.Height(), false);
+    std::exception_ptr fillFailure;
+    const auto fill = [&] {
+        imaging::SetThreadLimitForThisThread(threads);
+        try {
+            FillResult(operation, value, picture, result,
+                       [&](int first, int last) { filled.MarkFilled(first, last); });
+            filled.MarkFilled(0, result.Height());
+        } catch (...) {
+            fillFailure = std::current_exception();
+            filled.Abandon();
+        }
+    };
+
+    // The signals that end the process reach this thread alone: the writer
+    // holds them back while a temporary file gets its name.
+    std::thread filler;
+    try {
+        const SignalsHeld held;
+        filler = imaging::StartThread(fill);
+    } catch (...) {
+        // No thread: the result is filled first, then written.
+    }
+    if (!filler.joinable())
+        fill();
+
+    std::exception_ptr writeFailure;
+    try {
+        write(result.Rows(), filled);
+    } catch (...) {
+        writeFailure = std::current_exception();
+    }
+    if (filler.joinable())
+        filler.join();
+    if (fillFailure)
+        std::rethrow_exception(fillFailure);
+    if (writeFailure)
+        std::rethrow_exception(writeFailure);
 }

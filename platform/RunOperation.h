@@ -1,7 +1,10 @@
 #pragma once
 
 #include "imaging/Operations.h"
+#include "platform/FilledRows.h"
 #include "platform/TBitmap.h"
+
+#include <functional>
 
 // Runs operation with value on picture and returns the result. An operation
 // in place rewrites picture itself (pass a copy to keep the original); one
@@ -9,3 +12,14 @@
 // it ("Out of system resources" when it cannot be had; empty when a side is
 // 0) and fills it, reading picture without changing it.
 TBitmap RunOperation(const imaging::Operation& operation, int value, TBitmap picture);
+
+// Writes a result somewhere, reading each row once filled says it is final.
+using ResultWriter = std::function<void(const imaging::ConstPixelRows& rows, const FilledRows& filled)>;
+
+// Runs operation as RunOperation does and hands the result to write. A
+// picture of a new size is filled on other threads, where the operation may
+// use more than one, while write runs on this one: its first rows are
+// written while the last are still being made. Raises what the operation
+// raises, or else what write raises.
+void RunOperationAndWrite(const imaging::Operation& operation, int value, TBitmap picture,
+                          const ResultWriter& write);

@@ -28,6 +28,11 @@ void Unmap(void* memory, std::size_t bytes)
         munmap(memory, bytes);
 }
 
+int Populate(void* memory, std::size_t bytes)
+{
+    return madvise(memory, bytes, MADV_POPULATE_WRITE);
+}
+
 // MemAvailable of /proc/meminfo: what can be had without swapping.
 std::int64_t MemAvailable()
 {
@@ -61,6 +66,6 @@ ssize_t WriteVectorOnce(int fd, const iovec* vectors, int count)
 
 SystemCalls& System()
 {
-    static SystemCalls calls{MapAnonymous, Unmap, MemAvailable, OpenUnnamed, WriteVectorOnce};
+    static SystemCalls calls{MapAnonymous, Unmap, Populate, MemAvailable, OpenUnnamed, WriteVectorOnce};
     return calls;
 }

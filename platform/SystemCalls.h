@@ -28,6 +28,9 @@ struct SystemCalls {
     // Anonymous memory of the given size, or nullptr when it cannot be had.
     void* (*MapMemory)(std::size_t bytes);
     void (*UnmapMemory)(void* memory, std::size_t bytes);
+    // Backs every page of memory now, as a write to each would: 0, or -1 with
+    // errno set (EINVAL where the system cannot do it in one call).
+    int (*PopulateMemory)(void* memory, std::size_t bytes);
     // The memory the system reports available for new allocations, in
     // bytes, or -1 when it does not say.
     std::int64_t (*AvailableMemory)();
