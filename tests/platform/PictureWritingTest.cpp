@@ -31,11 +31,6 @@ TBitmap Picture()
                      {qRgb(0, 0, 0), qRgb(50, 60, 70), qRgb(80, 90, 100), qRgb(1, 1, 1), qRgb(2, 2, 2)}});
 }
 
-QStringList Entries(const QTemporaryDir& folder)
-{
-    return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 int FailUnnamed(const char*, mode_t)
 {
     errno = EOPNOTSUPP;

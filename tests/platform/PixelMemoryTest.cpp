@@ -82,6 +82,35 @@ TEST(PixelMemory, MemoryThatCannotBeHadIsOutOfSystemResources)
     }
 }
 
+int CannotBack(void*, std::size_t)
+{
+    errno = ENOMEM;
+    return -1;
+}
+
+int CannotBeAsked(void*, std::size_t)
+{
+    errno = EINVAL;
+    return -1;
+}
+
+// Pages the system cannot back are memory that is short; where it cannot be
+// asked to back them at once, they are touched one by one.
+TEST(PixelMemory, PagesThatCannotBeBackedAreOutOfSystemResources)
+{
+    if (AddressChecked)
+        GTEST_SKIP() << "under the address checker pixel memory comes from its heap";
+    const ReplacedSystemCalls replaced;
+    System().PopulateMemory = CannotBack;
+    TBitmap sized = Picture;
+    EXPECT_EQ(ErrorOf([&] { sized.SetSize(3001, 1999); }), OutOfMemory);
+    EXPECT_TRUE(SameBitmap(sized, Picture));
+
+    System().PopulateMemory = CannotBeAsked;
+    sized.SetSize(3001, 1999);
+    EXPECT_EQ(PixelOf(sized, 3000, 1998), qRgb(255, 255, 255));
+}
+
 // One bound for what is read and what is made: 2^30 pixels.
 TEST(PixelMemory, PicturesBeyondTheBoundAreRefusedBeforeAnyMemory)
 {

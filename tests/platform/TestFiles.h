@@ -5,9 +5,12 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <functional>
@@ -56,6 +59,12 @@ inline QByteArray ReadFile(const QString& name)
     QFile file(name);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+// Every entry of a folder, hidden ones included.
+inline QStringList Entries(const QTemporaryDir& folder)
+{
+    return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 // A bitmap file of 32 bits per pixel (blue, green, red, unused), bottom-up,
