@@ -290,8 +290,12 @@ void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const 
     if (fixed)
         spans = RowSpans(columns, rows, width, height);
     // Band i is the i-th from the bottom: the bands are taken in turn, so
-    // the rows a file stores first are final first.
-    const Bands bands = SplitIntoBands(destination.Height, destination.Width);
+    // the rows a file stores first are final first. There are more of them
+    // than usual, so that a writer taking the rows as they become final has
+    // less left once the last band ends.
+    Bands bands = SplitIntoBands(destination.Height, destination.Width);
+    if (bands.Threads > 1)
+        bands.Count = std::min(bands.Rows, bands.Count * 4);
     RunBands(bands, [&](int top, int bottom) {
         const int first = destination.Height - bottom;
         const int last = destination.Height - top;
