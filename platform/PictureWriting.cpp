@@ -87,20 +87,24 @@ bool WriteFileBytes(int fd, const imaging::ConstPixelRows& rows, const PictureKi
 {
     if (&kind == &BitmapKind()) {
         QByteArray headers = Bitmap24Headers(rows.Width, rows.Height);
-        std::vector<iovec> vectors{{headers.data(), static_cast<std::size_t>(headers.size())}};
+        std::vector<iovec> part{{headers.data(), static_cast<std::size_t>(headers.size())}};
+        if (!WriteAll(fd, part))
+            return false;
         const std::vector<iovec> fileRows = RowsInFileOrder(rows, false);
-        const int rowsPerPart = std::max<int>(1, (std::size_t{4} << 20) / std::max<std::size_t>(RowBytes(rows.Width), 1));
-        for (int done = 0; done < rows.Height; done += rowsPerPart) {
-            // File rows done.. are the picture's rows counted from the bottom.
-            const int end = std::min(rows.Height, done + rowsPerPart);
+        // A part of about 4 MB at a time, each once its rows are final.
+        const std::ptrdiff_t rowBytes = std::max<std::ptrdiff_t>(RowBytes(rows.Width), 1);
+        const auto partRows = static_cast<int>(std::max<std::ptrdiff_t>((std::ptrdiff_t{4} << 20) / rowBytes, 1));
+        for (int done = 0; done < rows.Height; done += partRows) {
+            // File rows done to end - 1 are the picture's rows counted from
+            // the bottom.
+            const int end = std::min(rows.Height, done + partRows);
             if (filled && !filled->WaitFor(rows.Height - end, rows.Height - done))
                 return false;
-            vectors.insert(vectors.end(), fileRows.begin() + done, fileRows.begin() + end);
-            if (!WriteAll(fd, vectors))
+            part.assign(fileRows.begin() + done, fileRows.begin() + end);
+            if (!WriteAll(fd, part))
                 return false;
-            vectors.clear();
         }
-        return vectors.empty() || WriteAll(fd, vectors);
+        return true;
     }
     if (filled && !filled->WaitFor(0, rows.Height))
         return false;
