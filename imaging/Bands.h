@@ -30,9 +30,16 @@ Bands SplitIntoBands(int rows, int width);
 // every band has ended, the first exception that a band threw is thrown again.
 void RunBands(const Bands& bands, const std::function<void(int first, int last)>& work);
 
-// Told, from the thread that made them, that rows first to last - 1 of a
-// picture being made are final.
-using RowsFilled = std::function<void(int first, int last)>;
+// Told, from the thread that fills them, of rows first to last - 1 of a
+// picture being made.
+using RowsCallback = std::function<void(int first, int last)>;
+
+// What a fill tells of each band of rows it makes: Begun before it writes
+// any of them, Filled once they are final. Either may be empty.
+struct FillSteps {
+    RowsCallback Begun;
+    RowsCallback Filled;
+};
 
 // Starts a thread running work, through the starter in place (see
 // ReplaceThreadStarter); throws when it cannot be started.

@@ -42,8 +42,8 @@ const Operation AllOperations[] = {
          const Rotation rotation = PlanRotation(angle, width, height);
          return PictureSize{rotation.Width, rotation.Height};
      },
-     .Fill = [](int angle, const ConstPixelRows& source, const PixelRows& destination, const RowsFilled& filled) {
-         FillRotation(PlanRotation(angle, source.Width, source.Height), source, destination, filled);
+     .Fill = [](int angle, const ConstPixelRows& source, const PixelRows& destination, const FillSteps& steps) {
+         FillRotation(PlanRotation(angle, source.Width, source.Height), source, destination, steps);
      }},
     {.Name = "contrast", .Summary = "contrast stretch of each channel about its mean",
      .Rewrite = Plain<ColourContrast>},

@@ -28,8 +28,8 @@ struct PictureSize {
 // command line, the fuzz target and the benchmarks iterate. An operation
 // either rewrites its picture in place (Rewrite), or makes a picture of a new
 // size: SizeOf gives the size for a source of width x height, and Fill writes
-// every pixel of a destination of that size from the source, telling filled
-// (when given) of rows as they become final.
+// every pixel of a destination of that size from the source, telling steps of
+// each band of rows as it begins and as it becomes final.
 struct Operation {
     const char* Name;
     const char* Summary;
@@ -37,7 +37,7 @@ struct Operation {
     void (*Rewrite)(const PixelRows& rows, int value) = nullptr;
     PictureSize (*SizeOf)(int value, int width, int height) = nullptr;
     void (*Fill)(int value, const ConstPixelRows& source, const PixelRows& destination,
-                 const RowsFilled& filled) = nullptr;
+                 const FillSteps& steps) = nullptr;
 };
 
 // Every operation, in the order of the help text.

@@ -207,8 +207,7 @@ void FillTiles(const Rotation& r, const ConstPixelRows source, const PixelRows& 
     for (int top = first; top < last; top += TileHeight) {
         const int bottom = std::min(top + TileHeight, last);
         // Outside its span a row is white; written here, just before the
-        // tiles, while these rows are in cache. This is also the first
-        // touch of fresh memory, so it is spread over the bands' threads.
+        // tiles, while these rows are in cache.
         for (int y = top; y < bottom; ++y) {
             std::uint8_t* const line = destination.ScanLine(y);
             const int from = std::min(spans[y].First, spans[y].Last);
@@ -276,7 +275,7 @@ Rotation PlanRotation(int angle, int sourceWidth, int sourceHeight)
 }
 
 void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const PixelRows& destination,
-                  const RowsFilled& filled)
+                  const FillSteps& steps)
 {
     const int width = source.Width;
     const int height = source.Height;
@@ -299,6 +298,8 @@ void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const 
     RunBands(bands, [&](int top, int bottom) {
         const int first = destination.Height - bottom;
         const int last = destination.Height - top;
+        if (steps.Begun)
+            steps.Begun(first, last);
         if (width <= 0 || height <= 0) {
             for (int y = first; y < last; ++y)
                 Whiten(destination.ScanLine(y), destination.Width);
@@ -307,8 +308,8 @@ void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const 
         } else {
             FillExactly(rotation, source, destination, first, last);
         }
-        if (filled)
-            filled(first, last);
+        if (steps.Filled)
+            steps.Filled(first, last);
     });
 }
 

@@ -21,9 +21,9 @@ Rotation PlanRotation(int angle, int sourceWidth, int sourceHeight);
 // mapping: a destination pixel onto which a source pixel falls takes that
 // pixel's colour, chosen by truncation; the others are white. What the
 // destination held before is never read. The rows are filled in bands, the
-// bottom one first, as a bitmap file stores them; filled, when given, is told
-// of each band once it is final.
+// bottom one first, as a bitmap file stores them; steps is told of each band
+// as it begins and once it is final.
 void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const PixelRows& destination,
-                  const RowsFilled& filled = {});
+                  const FillSteps& steps = {});
 
 }  // namespace imaging

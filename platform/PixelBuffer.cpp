@@ -49,23 +49,15 @@ std::uint8_t* MapLargePages(std::size_t size)
 
 // The system zeroes fresh memory at the first touch of each page, which
 // costs more than anything done with the pixels afterwards, and a file read
-// into the memory would pay it on one thread. Asking for every page at once,
-// in bands (a page taken as a row of page / 3 pixels), spreads it over the
-// cores an operation may use and spares a fault per page. Where the system
-// cannot be asked, each page is touched instead; pages it cannot back are
-// memory that is short.
+// into the memory would pay it on one thread. Backing every page in bands (a
+// page taken as a row of page / 3 pixels) spreads it over the cores an
+// operation may use.
 void TouchPages(std::uint8_t* data, std::size_t size)
 {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const auto pages = static_cast<int>(size / page);
-    imaging::RunBands(imaging::SplitIntoBands(pages, static_cast<int>(page / 3)), [&](int first, int last) {
-        if (System().PopulateMemory(data + page * first, page * (last - first)) == 0)
-            return;
-        if (errno != EINVAL)
-            throw OutOfResources();
-        for (int i = first; i < last; ++i)
-            data[page * i] = 0;
-    });
+    imaging::RunBands(imaging::SplitIntoBands(pages, static_cast<int>(page / 3)),
+                      [&](int first, int last) { BackPixelPages(data + page * first, page * (last - first)); });
 }
 
 // Released large blocks kept for the next picture of the same size: a window
@@ -114,13 +106,34 @@ ReleasedBlocks& Released()
 
 }  // namespace
 
+// Asked for at once, the pages cost less than a fault each. Where the system
+// cannot be asked, each page is touched instead; pages it cannot back are
+// memory that is short.
+void BackPixelPages(std::uint8_t* from, std::size_t bytes)
+{
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    // Whole pages only: those at either end may hold another block's bytes.
+    const std::uintptr_t first = RoundUp(reinterpret_cast<std::uintptr_t>(from), page);
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(from) + bytes) / page * page;
+    if (last <= first)
+        return;
+    if (System().PopulateMemory(reinterpret_cast<void*>(first), last - first) == 0)
+        return;
+    if (errno != EINVAL)
+        throw OutOfResources();
+    for (std::uintptr_t at = first; at < last; at += page) {
+        volatile std::uint8_t* const byte = reinterpret_cast<std::uint8_t*>(at);
+        *byte = *byte;
+    }
+}
+
 void CheckPictureSize(long long width, long long height)
 {
     if (width > MaxPicturePixels || height > MaxPicturePixels || width * height > MaxPicturePixels)
         throw OutOfResources();
 }
 
-PixelMemory::PixelMemory(std::size_t bytes)
+PixelMemory::PixelMemory(std::size_t bytes, Backing backing)
 {
     const std::size_t size = ExactBlocks ? std::max<std::size_t>(bytes, 1)
                              : bytes >= LargePage ? RoundUp(bytes, LargePage)
@@ -137,7 +150,7 @@ PixelMemory::PixelMemory(std::size_t bytes)
     if (!data_)
         throw OutOfResources();
     size_ = size;
-    if (ExactBlocks || size < LargePage)
+    if (ExactBlocks || size < LargePage || backing == Backing::Later)
         return;
     try {
         TouchPages(data_, size);
@@ -181,10 +194,10 @@ void PixelMemory::Shrink(std::size_t bytes)
     size_ = kept;
 }
 
-PixelBuffer::PixelBuffer(int width, int height) : width_(width), height_(height)
+PixelBuffer::PixelBuffer(int width, int height, Backing backing) : width_(width), height_(height)
 {
     CheckPictureSize(width, height);
-    memory_ = PixelMemory(Bytes());
+    memory_ = PixelMemory(Bytes(), backing);
 }
 
 PixelBuffer::PixelBuffer(PixelMemory memory, int width, int height)

@@ -20,15 +20,25 @@ inline std::ptrdiff_t RowBytes(long long width)
 // lies beyond MaxPicturePixels.
 void CheckPictureSize(long long width, long long height);
 
-// A block of memory for pixels, had from the system in large pages where it
-// offers them. Move only; given back when destroyed.
+// When the system backs the pages of new pixel memory with memory of its
+// own: at once, spread over the cores an operation may use (Now), or as they
+// are first written or BackPixelPages asks for them (Later).
+enum class Backing { Now, Later };
+
+// Has the system back the whole pages among bytes bytes from from, now;
+// raises "Out of system resources" when it cannot. What they hold stays.
+void BackPixelPages(std::uint8_t* from, std::size_t bytes);
+
+// A block of memory for pixels, aligned so that a system that backs memory
+// with large pages by its own policy can back all of it. Move only; given
+// back when destroyed.
 class PixelMemory {
 public:
     PixelMemory() = default;
     // At least bytes bytes, of undefined contents. Raises "Out of system
     // resources" when that is more than the system reports available or the
     // memory cannot be had.
-    explicit PixelMemory(std::size_t bytes);
+    explicit PixelMemory(std::size_t bytes, Backing backing = Backing::Now);
     PixelMemory(PixelMemory&& other) noexcept;
     PixelMemory& operator=(PixelMemory&& other) noexcept;
     ~PixelMemory();
@@ -53,7 +63,7 @@ public:
     // Room for width x height pixels (both at least 1), of undefined
     // contents. Raises "Out of system resources" when the picture lies
     // beyond MaxPicturePixels or its memory cannot be had.
-    PixelBuffer(int width, int height);
+    PixelBuffer(int width, int height, Backing backing = Backing::Now);
     // Takes memory that holds at least RowBytes(width) * height bytes.
     PixelBuffer(PixelMemory memory, int width, int height);
 
@@ -63,6 +73,10 @@ public:
     std::uint8_t* Data() const { return memory_.Data(); }
     std::size_t Bytes() const { return static_cast<std::size_t>(Stride()) * height_; }
     imaging::PixelRows Rows() const { return {memory_.Data(), Stride(), width_, height_}; }
+
+    // Has the system back the memory of rows first to last - 1 now (see
+    // BackPixelPages).
+    void BackRows(int first, int last) const { BackPixelPages(Data() + Stride() * first, Stride() * (last - first)); }
 
     // Sets the padding bytes of every row to zero.
     void ClearPadding() { ClearPadding(0, height_); }

@@ -9,25 +9,32 @@
 namespace {
 
 // Room for the picture a fill makes from picture; empty when a side is 0.
-// The fill writes every pixel, so the memory is not whitened first.
+// The fill writes every pixel, so the memory is not whitened first, and its
+// pages are backed band by band as the fill comes to them.
 PixelBuffer RoomForResult(const imaging::Operation& operation, int value, const TBitmap& picture)
 {
     const imaging::PictureSize size = operation.SizeOf(value, picture.Width(), picture.Height());
     if (size.Width <= 0 || size.Height <= 0)
         return {};
-    return PixelBuffer(size.Width, size.Height);
+    return PixelBuffer(size.Width, size.Height, Backing::Later);
 }
 
-// Fills result from picture; each band's padding is cleared once its pixels
-// are in place, and then filled is told.
+// Fills result from picture. Each band's pages are backed as it begins, on
+// the band's thread; once its pixels are in place its padding is cleared,
+// and then filled is told.
 void FillResult(const imaging::Operation& operation, int value, const TBitmap& picture, PixelBuffer& result,
-                const imaging::RowsFilled& filled)
+                const imaging::RowsCallback& filled)
 {
-    operation.Fill(value, picture.SourceRows(), result.Rows(), [&](int first, int last) {
-        result.ClearPadding(first, last);
-        if (filled)
-            filled(first, last);
-    });
+    const imaging::FillSteps steps{
+        .Begun = [&](int first, int last) { result.BackRows(first, last); },
+        .Filled =
+            [&](int first, int last) {
+                result.ClearPadding(first, last);
+                if (filled)
+                    filled(first, last);
+            },
+    };
+    operation.Fill(value, picture.SourceRows(), result.Rows(), steps);
 }
 
 }  // namespace

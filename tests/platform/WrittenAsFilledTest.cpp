@@ -46,7 +46,7 @@ struct StripeFill {
     static inline std::thread::id FilledOn;
 
     static void Fill(int, const imaging::ConstPixelRows&, const imaging::PixelRows& rows,
-                     const imaging::RowsFilled& filled)
+                     const imaging::FillSteps& steps)
     {
         FilledOn = std::this_thread::get_id();
         int bands = 0;
@@ -56,9 +56,10 @@ struct StripeFill {
             if (bands == SignalAfter)
                 kill(getpid(), SIGTERM);
             const int first = std::max(0, last - BandRows);
+            steps.Begun(first, last);
             for (int y = first; y < last; ++y)
                 std::memset(rows.ScanLine(y), RowByte(y), 3 * static_cast<std::size_t>(rows.Width));
-            filled(first, last);
+            steps.Filled(first, last);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -181,6 +182,29 @@ TEST_P(WrittenAsFilled, AnInterruptedFillLeavesNothingBehind)
     EXPECT_EXIT(WriteStripes(name), testing::KilledBySignal(SIGTERM), "");
     EXPECT_EQ(ReadFile(name), QByteArray("old contents"));
     EXPECT_EQ(Entries(folder), QStringList(QStringLiteral("out.bmp")));
+}
+
+// A result's pages are backed band by band as the fill comes to them; pages
+// that cannot be backed fail the turn, written or kept.
+TEST_P(WrittenAsFilled, PagesThatCannotBeBackedFailTheTurn)
+{
+    TBitmap picture;
+    picture.SetSize(1000, 700);
+    System().PopulateMemory = [](void*, std::size_t) {
+        errno = ENOMEM;
+        return -1;
+    };
+    const imaging::Operation& rotate = *imaging::FindOperation("rotate");
+    EXPECT_EQ(ErrorOf([&] {
+                  RunOperationAndWrite(rotate, 30, picture,
+                                       [&](const imaging::ConstPixelRows& rows, const FilledRows& filled) {
+                                           WritePictureFile(rows, BitmapKind(), name, DefaultJpegQuality, &filled);
+                                       });
+              }),
+              "Out of system resources");
+    EXPECT_EQ(ReadFile(name), QByteArray("old contents"));
+    EXPECT_EQ(Entries(folder), QStringList(QStringLiteral("out.bmp")));
+    EXPECT_EQ(ErrorOf([&] { RunOperation(rotate, 30, picture); }), "Out of system resources");
 }
 
 INSTANTIATE_TEST_SUITE_P(UnnamedOrNamedTemporaryFile, WrittenAsFilled, testing::Bool());
