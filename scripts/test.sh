@@ -18,6 +18,12 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=Release
+# The leak checker of this compiler's address sanitizer keeps its own list of
+# the thread-local blocks of libraries loaded while a test runs (Qt's image
+# plugins); with this C library that list can go stale, and the checker then
+# crashes at exit. The blocks are reached through the heap all the same, so
+# the checker is told not to keep the list.
+export ASAN_OPTIONS=intercept_tls_get_addr=0
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBMPLAB_SANITIZE=ON -DBMPLAB_BENCH=OFF
 
 cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DBMPLAB_PLAIN_KERNELS=ON -DBMPLAB_BENCH=OFF >/dev/null
