@@ -31,20 +31,12 @@ TBitmap Picture()
                      {qRgb(0, 0, 0), qRgb(50, 60, 70), qRgb(80, 90, 100), qRgb(1, 1, 1), qRgb(2, 2, 2)}});
 }
 
-int FailUnnamed(const char*, mode_t)
-{
-    errno = EOPNOTSUPP;
-    return -1;
-}
-
 class WriterTest : public testing::TestWithParam<bool> {
 protected:
     WriterTest()
     {
-        // With the parameter set, the file system has no unnamed temporary
-        // files and the writer names its temporary file.
         if (GetParam())
-            System().OpenUnnamedFile = FailUnnamed;
+            WithoutUnnamedFiles();
     }
 
     QString Path(const QString& name) const { return folder.filePath(name); }

@@ -19,6 +19,16 @@ private:
     SystemCalls saved_;
 };
 
+// A file system without unnamed temporary files: the writer names its
+// temporary file.
+inline void WithoutUnnamedFiles()
+{
+    System().OpenUnnamedFile = [](const char*, mode_t) {
+        errno = EOPNOTSUPP;
+        return -1;
+    };
+}
+
 // Writes that fail (with errno set to Error) once FailAt bytes have been
 // written, and come up short by at most ShortBy bytes before that: a full
 // disk, a file system that takes part of each write.

@@ -94,20 +94,12 @@ std::thread RefuseStart(std::function<void()>)
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
 }
 
-int FailUnnamed(const char*, mode_t)
-{
-    errno = EOPNOTSUPP;
-    return -1;
-}
-
 class WrittenAsFilled : public testing::TestWithParam<bool> {
 protected:
     WrittenAsFilled()
     {
-        // With the parameter set, the file system has no unnamed temporary
-        // files and the writer names its temporary file.
         if (GetParam())
-            System().OpenUnnamedFile = FailUnnamed;
+            WithoutUnnamedFiles();
         StripeFill::FailAfter = -1;
         StripeFill::SignalAfter = -1;
         WriteFile(name, "old contents");
