@@ -66,7 +66,6 @@ void RunOperationAndWrite(const imaging::Operation& operation, int value, TBitma
     FilledRows filled(result.Height(), false);
     std::exception_ptr fillFailure;
     const auto fill = [&] {
-        imaging::SetThreadLimitForThisThread(threads);
         try {
             FillResult(operation, value, picture, result,
                        [&](int first, int last) { filled.MarkFilled(first, last); });
@@ -82,7 +81,11 @@ void RunOperationAndWrite(const imaging::Operation& operation, int value, TBitma
     std::thread filler;
     try {
         const SignalsHeld held;
-        filler = imaging::StartThread(fill);
+        // The fill's own threads are counted as this thread's would be.
+        filler = imaging::StartThread([&] {
+            imaging::SetThreadLimitForThisThread(threads);
+            fill();
+        });
     } catch (...) {
         // No thread: the result is filled first, then written.
     }
