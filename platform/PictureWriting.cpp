@@ -30,24 +30,30 @@
 
 namespace {
 
-// Writes every byte of vectors (which it may change), a few megabytes per
-// call, going on after a short write; false when a write fails.
+// Writes every byte of vectors (which it may change), going on after a short
+// write; false when a write fails. Then asks the disk to start on them.
 bool WriteAll(int fd, std::vector<iovec>& vectors)
 {
-    constexpr std::size_t BytesPerCall = std::size_t{4} << 20;
+    // At most about a megabyte per call: for a call of 2 MB or more the
+    // kernel may hold the file's data in 2 MB pages, and finding those took
+    // it up to a second after other programs had freed much memory, against
+    // 20 ms for the same 70 MB written a megabyte at a time.
+    constexpr std::size_t BytesPerCall = std::size_t{1} << 20;
+    std::vector<iovec> call;
     std::size_t first = 0;
     while (first < vectors.size()) {
-        int count = 0;
-        for (std::size_t bytes = 0; count < IOV_MAX && first + count < vectors.size() && bytes < BytesPerCall; ++count)
-            bytes += vectors[first + count].iov_len;
-        ssize_t written = System().WriteVector(fd, vectors.data() + first, count);
+        call.clear();
+        std::size_t bytes = 0;
+        for (std::size_t i = first; i < vectors.size() && call.size() < IOV_MAX && bytes < BytesPerCall; ++i) {
+            call.push_back(vectors[i]);
+            call.back().iov_len = std::min(call.back().iov_len, BytesPerCall - bytes);
+            bytes += call.back().iov_len;
+        }
+        ssize_t written = System().WriteVector(fd, call.data(), static_cast<int>(call.size()));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return false;
-        // The disk starts on what is written while the rest is: the sync at
-        // the end then waits for less. Only a hint; pipes and devices refuse it.
-        sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         while (first < vectors.size() && static_cast<std::size_t>(written) >= vectors[first].iov_len) {
             written -= static_cast<ssize_t>(vectors[first].iov_len);
             ++first;
@@ -57,6 +63,9 @@ bool WriteAll(int fd, std::vector<iovec>& vectors)
             vectors[first].iov_len -= static_cast<std::size_t>(written);
         }
     }
+    // The disk starts on what is written while the rest is: the sync at the
+    // end then waits for less. Only a hint; pipes and devices refuse it.
+    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return true;
 }
 

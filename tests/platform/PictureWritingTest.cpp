@@ -82,6 +82,32 @@ TEST_P(WriterTest, AFailedWriteLeavesTheOldFileAndNothingElse)
     EXPECT_TRUE(SameBitmap(TBitmap(ReadPictureFile(name, BitmapKind())), picture));
 }
 
+// A file of several megabytes goes out in calls of at most a megabyte each,
+// whether it is made of rows or is one block of encoded bytes, and whole
+// however short the writes come up.
+TEST_P(WriterTest, ALargeFileIsWrittenWholeAMegabyteAtATime)
+{
+    QImage noise(1100, 700, QImage::Format_RGB32);
+    std::uint32_t state = 1;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            noise.setPixel(x, y, state >> 8);
+        }
+    const TBitmap large = TBitmap::FromImage(noise);
+    const QString name = Path(QStringLiteral("large"));
+    for (const PictureKind* kind : {&BitmapKind(), &PngKind()}) {
+        for (std::size_t shortBy : {0, 7, 100000}) {
+            SCOPED_TRACE(std::string(kind->Name) + " short by " + std::to_string(shortBy));
+            WriteFault::Install(-1, shortBy);
+            WritePictureFile(large.SourceRows(), *kind, name);
+            EXPECT_LE(WriteFault::LargestCall, std::size_t{1} << 20);
+            EXPECT_GT(QFileInfo(name).size(), 2 << 20);
+            EXPECT_TRUE(SameBitmap(TBitmap(ReadPictureFile(name, *kind)), large));
+        }
+    }
+}
+
 TEST_P(WriterTest, ReplacingKeepsPermissionsAndLinks)
 {
     const QString target = Path(QStringLiteral("target.bmp"));

@@ -4,6 +4,7 @@
 
 #include <sys/uio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -37,6 +38,7 @@ struct WriteFault {
     static inline std::size_t ShortBy = 0;
     static inline int Error = ENOSPC;
     static inline std::int64_t Written = 0;
+    static inline std::size_t LargestCall = 0;  // bytes asked for in one call
 
     static void Install(std::int64_t failAt, std::size_t shortBy = 0, int error = ENOSPC)
     {
@@ -44,6 +46,7 @@ struct WriteFault {
         ShortBy = shortBy;
         Error = error;
         Written = 0;
+        LargestCall = 0;
         System().WriteVector = Write;
     }
 
@@ -52,6 +55,7 @@ struct WriteFault {
         std::size_t wanted = 0;
         for (int i = 0; i < count; ++i)
             wanted += vectors[i].iov_len;
+        LargestCall = std::max(LargestCall, wanted);
         if (FailAt >= 0 && Written >= FailAt) {
             errno = Error;
             return -1;
