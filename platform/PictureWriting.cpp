@@ -34,22 +34,21 @@ namespace {
 // write; false when a write fails. Then asks the disk to start on them.
 bool WriteAll(int fd, std::vector<iovec>& vectors)
 {
-    // At most about a megabyte per call: for a call of 2 MB or more the
+    // At most a megabyte per call: for a call of 2 MB or more the
     // kernel may hold the file's data in 2 MB pages, and finding those took
     // it up to a second after other programs had freed much memory, against
     // 20 ms for the same 70 MB written a megabyte at a time.
     constexpr std::size_t BytesPerCall = std::size_t{1} << 20;
-    std::vector<iovec> call;
+    iovec call[IOV_MAX];
     std::size_t first = 0;
     while (first < vectors.size()) {
-        call.clear();
-        std::size_t bytes = 0;
-        for (std::size_t i = first; i < vectors.size() && call.size() < IOV_MAX && bytes < BytesPerCall; ++i) {
-            call.push_back(vectors[i]);
-            call.back().iov_len = std::min(call.back().iov_len, BytesPerCall - bytes);
-            bytes += call.back().iov_len;
+        int count = 0;
+        for (std::size_t bytes = 0; count < IOV_MAX && first + count < vectors.size() && bytes < BytesPerCall; ++count) {
+            call[count] = vectors[first + count];
+            call[count].iov_len = std::min(call[count].iov_len, BytesPerCall - bytes);
+            bytes += call[count].iov_len;
         }
-        ssize_t written = System().WriteVector(fd, call.data(), static_cast<int>(call.size()));
+        ssize_t written = System().WriteVector(fd, call, count);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
