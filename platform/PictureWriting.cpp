@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,12 +88,14 @@ QByteArray EncodedWithQt(const imaging::ConstPixelRows& rows, const PictureKind&
     return bytes;
 }
 
-// Writes the file's bytes to fd; false when any write fails. A bitmap's rows
-// go out in the order the file stores them, each part once filled says it is
-// final; the other kinds are encoded once every row is.
+// Writes the file's bytes to fd; false when any write fails, or when the
+// memory for the list of rows or the encoded file cannot be had, so that the
+// caller drops the file as after any other failure. A bitmap's rows go out in
+// the order the file stores them, each part once filled says it is final; the
+// other kinds are encoded once every row is.
 bool WriteFileBytes(int fd, const imaging::ConstPixelRows& rows, const PictureKind& kind, int quality,
                     const FilledRows* filled)
-{
+try {
     if (&kind == &BitmapKind()) {
         QByteArray headers = Bitmap24Headers(rows.Width, rows.Height);
         std::vector<iovec> part{{headers.data(), static_cast<std::size_t>(headers.size())}};
@@ -121,6 +124,8 @@ bool WriteFileBytes(int fd, const imaging::ConstPixelRows& rows, const PictureKi
         return false;
     std::vector<iovec> vectors{{bytes.data(), static_cast<std::size_t>(bytes.size())}};
     return WriteAll(fd, vectors);
+} catch (const std::bad_alloc&) {
+    return false;
 }
 
 // The temporary file of a write in progress that has a name, removed when a
@@ -192,9 +197,9 @@ bool SyncAndClose(int fd)
 }
 
 // Gives an unnamed temporary file a name in folder, then puts it in the
-// target's place.
+// target's place; false when that fails, memory for the names included.
 bool LinkInPlace(int fd, const std::string& folder, const std::string& target)
-{
+try {
     const SignalsHeld held;
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -209,6 +214,8 @@ bool LinkInPlace(int fd, const std::string& folder, const std::string& target)
         unlink(name.c_str());
         return false;
     }
+    return false;
+} catch (const std::bad_alloc&) {
     return false;
 }
 

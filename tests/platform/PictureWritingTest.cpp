@@ -4,6 +4,7 @@
 #include "platform/PictureFile.h"
 #include "platform/BitmapFile.h"
 #include "platform/TBitmap.h"
+#include "tests/platform/AllocationFault.h"
 #include "tests/platform/SystemSeams.h"
 #include "tests/platform/TestFiles.h"
 
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <exception>
 #include <string>
 #include <thread>
 
@@ -106,6 +108,50 @@ TEST_P(WriterTest, ALargeFileIsWrittenWholeAMegabyteAtATime)
             EXPECT_TRUE(SameBitmap(TBitmap(ReadPictureFile(name, *kind)), large));
         }
     }
+}
+
+// Memory that runs short at any point of writing a bitmap fails it, with
+// "Cannot create file %s" or, before any file is opened, "Out of system
+// resources"; the old file stays as it was and nothing else is left. (Qt's
+// writers of the other kinds are not made to fail here: a failed allocation
+// inside them leaves a lock of theirs held.)
+TEST_P(WriterTest, MemoryThatRunsShortLeavesTheOldFileAndNothingElse)
+{
+    const QString name = Path(QStringLiteral("out.bmp"));
+    const std::string cannotCreate = ("Cannot create file " + name).toStdString();
+    const std::string outOfResources = OutOfResources().Message().toStdString();
+    bool written = false;
+    for (long allowed = 0; allowed < 1000 && !written; ++allowed) {
+        SCOPED_TRACE("after " + std::to_string(allowed) + " allocations");
+        WriteFile(name, "old contents");
+        std::exception_ptr failure;
+        {
+            const AllocationFault fault(allowed);
+            try {
+                WritePictureFile(picture.SourceRows(), BitmapKind(), name);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            written = !fault.Failed();
+        }
+        if (written) {
+            EXPECT_FALSE(failure);
+            break;
+        }
+        ASSERT_TRUE(failure);
+        const std::string error = [&] {
+            try {
+                std::rethrow_exception(failure);
+            } catch (...) {
+                return CurrentExceptionText().toStdString();
+            }
+        }();
+        EXPECT_TRUE(error == cannotCreate || error == outOfResources) << error;
+        EXPECT_EQ(ReadFile(name), QByteArray("old contents"));
+        EXPECT_EQ(Entries(folder), QStringList(QStringLiteral("out.bmp")));
+    }
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(SameBitmap(TBitmap(ReadPictureFile(name, BitmapKind())), picture));
 }
 
 TEST_P(WriterTest, ReplacingKeepsPermissionsAndLinks)
