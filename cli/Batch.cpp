@@ -106,7 +106,7 @@ std::vector<BatchFile> PlanBatch(const QStringList& inputs, const QString& dir,
     return files;
 }
 
-int RunBatch(const Request& request, int value, const ThreadStarter& start)
+int RunBatch(const Request& request, int value)
 {
     const QString& dir = *request.OutputDir;
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir()) {
@@ -127,7 +127,7 @@ int RunBatch(const Request& request, int value, const ThreadStarter& start)
     std::atomic<bool> failed = false;
     {
         BatchReport report(count, !request.Quiet && count > 1 && isatty(STDERR_FILENO));
-        RunOnThreads(workers, [&] {
+        imaging::RunOnThreads(workers, [&] {
             imaging::SetThreadLimitForThisThread(threadsPerFile);
             for (int i = next++; i < count; i = next++) {
                 const QString failure = Process(files[static_cast<std::size_t>(i)], request, value);
@@ -135,7 +135,7 @@ int RunBatch(const Request& request, int value, const ThreadStarter& start)
                     failed = true;
                 report.Done(failure);
             }
-        }, start);
+        });
     }
     return failed ? 1 : 0;
 }

@@ -2,7 +2,6 @@
 
 #include "cli/CommandLine.h"
 #include "cli/PictureFiles.h"
-#include "cli/Workers.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,4 +26,4 @@ std::vector<BatchFile> PlanBatch(const QStringList& inputs, const QString& dir,
 // Runs a batch: creates DIR when missing, then runs the operation with value
 // on every INPUT, several at a time, going on past failures. Returns the
 // exit status: 0 when every file succeeded, 1 otherwise.
-int RunBatch(const Request& request, int value, const ThreadStarter& start = StartThread);
+int RunBatch(const Request& request, int value);

@@ -18,24 +18,7 @@ constexpr std::int64_t MinimumThreadPixels = std::int64_t{1} << 17;
 // machine is busy, it started late) the others take over its bands.
 constexpr int BandsPerThread = 4;
 
-std::thread StartStandardThread(std::function<void()> work)
-{
-    return std::thread(std::move(work));
-}
-
-std::atomic<ThreadStarter> startThread{StartStandardThread};
-
 }  // namespace
-
-std::thread StartThread(std::function<void()> work)
-{
-    return startThread.load()(std::move(work));
-}
-
-ThreadStarter ReplaceThreadStarter(ThreadStarter starter)
-{
-    return startThread.exchange(starter);
-}
 
 Bands SplitIntoBands(int rows, int width)
 {
@@ -68,21 +51,7 @@ void RunBands(const Bands& bands, const std::function<void(int first, int last)>
         }
     };
 
-    std::vector<std::thread> threads;
-    threads.reserve(bands.Threads - 1);
-    const ThreadStarter start = startThread.load();
-    for (int i = 1; i < bands.Threads; ++i) {
-        try {
-            std::thread thread = start(runBands);
-            if (thread.joinable())
-                threads.push_back(std::move(thread));
-        } catch (...) {
-            // One thread fewer.
-        }
-    }
-    runBands();
-    for (std::thread& thread : threads)
-        thread.join();
+    RunOnThreads(bands.Threads, runBands);
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);

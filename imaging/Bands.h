@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <thread>
 
 namespace imaging {
 
@@ -24,7 +23,8 @@ struct Bands {
 Bands SplitIntoBands(int rows, int width);
 
 // Runs work(first, last) for each band (rows first to last - 1), on the
-// calling thread and Threads - 1 threads started for the purpose: each takes
+// calling thread and Threads - 1 threads started for the purpose (see
+// RunOnThreads): each takes
 // the next band that no one has taken until none is left, so a thread that
 // starts late, or cannot start at all, leaves its share to the others. When
 // every band has ended, the first exception that a band threw is thrown again.
@@ -41,10 +41,6 @@ struct FillSteps {
     RowsCallback Filled;
 };
 
-// Starts a thread running work, through the starter in place (see
-// ReplaceThreadStarter); throws when it cannot be started.
-std::thread StartThread(std::function<void()> work);
-
 // Rows first to last - 1 of a picture, as a picture of their own.
 inline PixelRows RowsBetween(const PixelRows& rows, int first, int last)
 {
@@ -58,11 +54,5 @@ void ForEachBand(const PixelRows& rows, Operation operation)
     RunBands(SplitIntoBands(rows.Height, rows.Width),
              [&](int first, int last) { operation(RowsBetween(rows, first, last)); });
 }
-
-// How the bands start a thread running work: as std::thread does, throwing
-// when it cannot. Tests put their own in its place to refuse starts; the one
-// it replaces is returned.
-using ThreadStarter = std::thread (*)(std::function<void()> work);
-ThreadStarter ReplaceThreadStarter(ThreadStarter starter);
 
 }  // namespace imaging

@@ -3,10 +3,14 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <thread>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <vector>
 
 namespace imaging {
 
@@ -32,6 +36,13 @@ int ProcessThreadCount()
 // 0: no limit set on this thread.
 thread_local int threadLimit = 0;
 
+std::thread StartStandardThread(std::function<void()> work)
+{
+    return std::thread(std::move(work));
+}
+
+std::atomic<ThreadStarter> startThread{StartStandardThread};
+
 }  // namespace
 
 int ThreadCountFrom(const char* setting, int cores)
@@ -55,6 +66,53 @@ int ThreadCount()
 void SetThreadLimitForThisThread(int count)
 {
     threadLimit = std::max(count, 1);
+}
+
+std::thread StartThread(std::function<void()> work)
+{
+    return startThread.load()(std::move(work));
+}
+
+ThreadStarter ReplaceThreadStarter(ThreadStarter starter)
+{
+    return startThread.exchange(starter);
+}
+
+void RunOnThreads(int count, const std::function<void()>& work)
+{
+    std::vector<std::thread> started;
+    try {
+        started.reserve(static_cast<std::size_t>(std::max(count, 1) - 1));
+    } catch (const std::bad_alloc&) {
+        count = 1;  // no room to keep track of threads: this one alone
+    }
+    std::mutex mutex;
+    std::exception_ptr firstFailure;
+    const auto run = [&] {
+        try {
+            work();
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!firstFailure)
+                firstFailure = std::current_exception();
+        }
+    };
+
+    const ThreadStarter start = startThread.load();
+    for (int i = 1; i < count; ++i) {
+        try {
+            std::thread thread = start(run);
+            if (thread.joinable())
+                started.push_back(std::move(thread));
+        } catch (...) {
+            // One thread fewer.
+        }
+    }
+    run();
+    for (std::thread& thread : started)
+        thread.join();
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
 }
 
 }  // namespace imaging

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <thread>
+
 namespace imaging {
 
 // The number of threads an operation called from this thread may use, at
@@ -15,5 +18,22 @@ void SetThreadLimitForThisThread(int count);
 // not set) and the number of cores the process may run on: the setting when
 // it is a whole decimal number from 1 up, otherwise the cores (at least 1).
 int ThreadCountFrom(const char* setting, int cores);
+
+// Starts a thread running work, through the starter in place (see
+// ReplaceThreadStarter); throws when it cannot be started.
+std::thread StartThread(std::function<void()> work);
+
+// Runs work on count threads at once, the calling thread being one of them,
+// and returns when every one has returned. A thread that cannot be started
+// means fewer threads (at the least the calling one), never an error. When
+// every run has ended, the first exception that one threw is thrown again.
+void RunOnThreads(int count, const std::function<void()>& work);
+
+// How threads are started: as std::thread does, throwing when it cannot (a
+// starter may also return a thread that is not joinable: none started).
+// Tests put their own in its place to refuse starts; the one it replaces is
+// returned.
+using ThreadStarter = std::thread (*)(std::function<void()> work);
+ThreadStarter ReplaceThreadStarter(ThreadStarter starter);
 
 }  // namespace imaging

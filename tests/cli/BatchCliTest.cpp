@@ -3,6 +3,7 @@
 #include "CliRun.h"
 
 #include "cli/Batch.h"
+#include "imaging/Threads.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,8 +204,10 @@ TEST(CliBatch, ThreadsThatCannotStartMeanFewerWorkers)
     request.Jobs = 3;
     for (const QString& input : inputs)
         request.Inputs << folder.Path(input);
-    const auto noThread = [](std::function<void()>) { return std::optional<std::thread>(); };
-    EXPECT_EQ(RunBatch(request, 0, noThread), 0);
+    const auto noThread = [](std::function<void()>) { return std::thread(); };
+    const imaging::ThreadStarter standard = imaging::ReplaceThreadStarter(noThread);
+    EXPECT_EQ(RunBatch(request, 0), 0);
+    imaging::ReplaceThreadStarter(standard);
     for (const QString& input : inputs)
         EXPECT_EQ(folder.Read("out/" + input), SingleResult(folder, {"negative"}, input)) << input.toStdString();
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -51,6 +54,56 @@ TEST(ThreadLimit, LowersTheCountOfTheThreadThatSetsItOnly)
         imaging::SetThreadLimitForThisThread(-3);
         EXPECT_EQ(imaging::ThreadCount(), 1);
     });
+}
+
+// How many more threads StartingAtMost starts; every later start is refused.
+std::atomic<int> startable = 0;
+
+std::thread StartingAtMost(std::function<void()> work)
+{
+    if (startable-- <= 0)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    return std::thread(std::move(work));
+}
+
+// A starter that starts nothing, without throwing.
+std::thread StartingNone(std::function<void()>)
+{
+    return std::thread();
+}
+
+TEST(RunOnThreads, AThreadThatCannotStartMeansFewerThreadsNeverAHang)
+{
+    struct WorkerCase {
+        int count, startable, expected;
+    };
+    const WorkerCase cases[] = {{1, 0, 1}, {4, 0, 1}, {4, 2, 3}, {4, 3, 4}, {4, 10, 4}, {0, 10, 1}};
+    const imaging::ThreadStarter standard = imaging::ReplaceThreadStarter(StartingAtMost);
+    for (const WorkerCase& c : cases) {
+        startable = c.startable;
+        std::atomic<int> runs = 0;
+        imaging::RunOnThreads(c.count, [&] { ++runs; });
+        EXPECT_EQ(runs, c.expected) << c.count << " threads, " << c.startable << " startable";
+    }
+    imaging::ReplaceThreadStarter(StartingNone);
+    std::atomic<int> runs = 0;
+    imaging::RunOnThreads(4, [&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    imaging::ReplaceThreadStarter(standard);
+}
+
+TEST(RunOnThreads, AFailureIsThrownAfterEveryRunHasEnded)
+{
+    std::atomic<int> runs = 0;
+    std::atomic<int> ended = 0;
+    const auto work = [&] {
+        if (runs++ == 0)
+            throw std::runtime_error("first run");
+        ++ended;
+    };
+    EXPECT_THROW(imaging::RunOnThreads(4, work), std::runtime_error);
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(ended, 3);
 }
 
 }  // namespace

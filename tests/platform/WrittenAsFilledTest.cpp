@@ -1,8 +1,8 @@
 // A picture of a new size is written while it is being filled: each row
 // leaves only once final, and a fill or a write that fails, or a signal that
 // ends the process, leaves the old file as it was and nothing else behind.
-#include "imaging/Bands.h"
 #include "imaging/Operations.h"
+#include "imaging/Threads.h"
 #include "platform/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/PictureFile.h"
