@@ -84,7 +84,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     CreateComponents();
     SetTabOrder();
-    AddConveniences();
+    AddShortcutsDropAndTips();
     FormCreate();
 }
 

@@ -90,7 +90,7 @@ protected:
 private:
     void CreateComponents();
     void SetTabOrder();
-    void AddConveniences();
+    void AddShortcutsDropAndTips();
 
     void ShowBinarized();
     void ShowBrightened();

@@ -1,6 +1,6 @@
 // The viewer a double click on a pane opens: the pane's picture whole, at
 // any scale, following the pane.
-#include "app/PictureViewer.h"
+#include "app/ViewerWindow.h"
 #include "app/PixelReadout.h"
 #include "tests/app/WindowFixture.h"
 
@@ -19,38 +19,38 @@ TBitmap Pattern(int width, int height)
     return TBitmap::FromImage(image);
 }
 
-QList<PictureViewer*> ViewersOf(const TImage* pane)
+QList<ViewerWindow*> ViewersOf(const TImage* pane)
 {
-    return pane->findChildren<PictureViewer*>();
+    return pane->findChildren<ViewerWindow*>();
 }
 
-PictureViewer* OpenViewer(TImage* pane)
+ViewerWindow* OpenViewer(TImage* pane)
 {
     QTest::mouseDClick(pane, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
-    const QList<PictureViewer*> viewers = ViewersOf(pane);
+    const QList<ViewerWindow*> viewers = ViewersOf(pane);
     return viewers.isEmpty() ? nullptr : viewers.last();
 }
 
 // The point of the view where the middle of pixel (x, y) is shown.
-QPoint ViewPointOf(const PictureView& view, int x, int y)
+QPoint ViewPointOf(const PictureCanvas& view, int x, int y)
 {
     const QPointF at = (QPointF(x + 0.5, y + 0.5) - view.Origin()) * view.Scale();
     return QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
 }
 
 // What the view shows at the middle of pixel (x, y).
-QRgb ShownAt(PictureView& view, int x, int y)
+QRgb ShownAt(PictureCanvas& view, int x, int y)
 {
     return view.grab().toImage().pixel(ViewPointOf(view, x, y)) | 0xff000000;
 }
 
-void PointAt(PictureView& view, const QPoint& at)
+void PointAt(PictureCanvas& view, const QPoint& at)
 {
     QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &move);
 }
 
-void CloseForGood(PictureViewer* viewer)
+void CloseForGood(ViewerWindow* viewer)
 {
     viewer->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -62,18 +62,18 @@ TEST_F(WindowTest, DoubleClickOnAPaneOpensAViewerOfItsPicture)
 {
     form.show();
     Load(Pattern(40, 30));
-    PictureViewer* viewer = OpenViewer(form.Image1);
+    ViewerWindow* viewer = OpenViewer(form.Image1);
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_TRUE(viewer->isWindow());
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Image1 - App_tests"));
 
     // Fitted at first: the whole picture, as large as the view allows.
-    const PictureView& view = *viewer->View;
+    const PictureCanvas& view = *viewer->Canvas;
     EXPECT_TRUE(view.Fitted());
     EXPECT_DOUBLE_EQ(view.Scale(), std::min(view.width() / 40.0, view.height() / 30.0));
     for (const QPoint& p : {QPoint(0, 0), QPoint(39, 0), QPoint(0, 29), QPoint(39, 29), QPoint(17, 11)})
-        EXPECT_EQ(ShownAt(*viewer->View, p.x(), p.y()), PixelOf(Source(), p.x(), p.y())) << p.x() << ", " << p.y();
+        EXPECT_EQ(ShownAt(*viewer->Canvas, p.x(), p.y()), PixelOf(Source(), p.x(), p.y())) << p.x() << ", " << p.y();
 
     // The double click is still two presses on the pane, as it always was.
     EXPECT_TRUE(form.Image2->Transparent());
@@ -84,9 +84,9 @@ TEST_F(WindowTest, ViewerFollowsItsPaneAsASliderMoves)
 {
     form.show();
     Load(Pattern(64, 48));
-    PictureViewer* viewer = OpenViewer(form.Image2);  // empty so far
+    ViewerWindow* viewer = OpenViewer(form.Image2);  // empty so far
     ASSERT_NE(viewer, nullptr);
-    PictureView& view = *viewer->View;
+    PictureCanvas& view = *viewer->Canvas;
 
     for (int threshold : {100, 30, 200}) {
         form.ScrollBar1->setValue(threshold);
@@ -112,9 +112,9 @@ TEST_F(WindowTest, ViewerZoomsShowsActualSizeAndPans)
 {
     form.show();
     Load(Pattern(2000, 1500));
-    PictureViewer* viewer = OpenViewer(form.Image1);
+    ViewerWindow* viewer = OpenViewer(form.Image1);
     ASSERT_NE(viewer, nullptr);
-    PictureView& view = *viewer->View;
+    PictureCanvas& view = *viewer->Canvas;
     const double fit = std::min(view.width() / 2000.0, view.height() / 1500.0);
     EXPECT_DOUBLE_EQ(view.Scale(), fit);
     EXPECT_EQ(viewer->ScaleStatus->text(), QStringLiteral("%1 %").arg(std::round(fit * 1000) / 10));
@@ -126,10 +126,10 @@ TEST_F(WindowTest, ViewerZoomsShowsActualSizeAndPans)
     EXPECT_EQ(ShownAt(view, 1000, 750), PixelOf(Source(), 1000, 750));
 
     QTest::keyClick(&view, Qt::Key_Plus);
-    EXPECT_DOUBLE_EQ(view.Scale(), PictureView::ZoomStep);
+    EXPECT_DOUBLE_EQ(view.Scale(), PictureCanvas::ZoomStep);
     QTest::keyClick(&view, Qt::Key_Minus);
     QTest::keyClick(&view, Qt::Key_Minus);
-    EXPECT_DOUBLE_EQ(view.Scale(), 1 / PictureView::ZoomStep);
+    EXPECT_DOUBLE_EQ(view.Scale(), 1 / PictureCanvas::ZoomStep);
     QTest::keyClick(&view, Qt::Key_1);
 
     // The wheel zooms about the point under the mouse: the pixel there stays.
@@ -138,7 +138,7 @@ TEST_F(WindowTest, ViewerZoomsShowsActualSizeAndPans)
     QWheelEvent wheel(mouse, view.mapToGlobal(mouse), {}, {0, 240}, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&view, &wheel);
-    EXPECT_DOUBLE_EQ(view.Scale(), PictureView::ZoomStep * PictureView::ZoomStep);
+    EXPECT_DOUBLE_EQ(view.Scale(), PictureCanvas::ZoomStep * PictureCanvas::ZoomStep);
     EXPECT_EQ(view.PixelAt(mouse), before);
 
     // Dragging moves the picture with the mouse; the picture never leaves
@@ -169,23 +169,23 @@ TEST_F(WindowTest, SeveralViewersAreIndependent)
     form.show();
     Load(Pattern(50, 40));
     form.Button13->click();
-    PictureViewer* first = OpenViewer(form.Image2);
-    PictureViewer* second = OpenViewer(form.Image2);
-    PictureViewer* source = OpenViewer(form.Image1);
+    ViewerWindow* first = OpenViewer(form.Image2);
+    ViewerWindow* second = OpenViewer(form.Image2);
+    ViewerWindow* source = OpenViewer(form.Image1);
     ASSERT_EQ(ViewersOf(form.Image2).size(), 2);
     ASSERT_EQ(ViewersOf(form.Image1).size(), 1);
 
-    QTest::keyClick(first->View, Qt::Key_1);
-    EXPECT_TRUE(second->View->Fitted());
+    QTest::keyClick(first->Canvas, Qt::Key_1);
+    EXPECT_TRUE(second->Canvas->Fitted());
 
     CloseForGood(first);
-    EXPECT_EQ(ViewersOf(form.Image2), QList<PictureViewer*>{second});
+    EXPECT_EQ(ViewersOf(form.Image2), QList<ViewerWindow*>{second});
     form.ScrollBar1->setValue(90);
-    EXPECT_EQ(ShownAt(*second->View, 10, 10), PixelOf(Result(), 10, 10));
+    EXPECT_EQ(ShownAt(*second->Canvas, 10, 10), PixelOf(Result(), 10, 10));
     EXPECT_TRUE(source->isVisible());
 
-    QTest::keyClick(second->View, Qt::Key_Escape);
+    QTest::keyClick(second->Canvas, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(ViewersOf(form.Image2).isEmpty());
-    EXPECT_EQ(ViewersOf(form.Image1), QList<PictureViewer*>{source});
+    EXPECT_EQ(ViewersOf(form.Image1), QList<ViewerWindow*>{source});
 }

@@ -11,10 +11,10 @@
 // (keys + and -, the wheel), at its own size (key 1), fitted again (key F),
 // panned by dragging or with the arrow keys. It draws what the pane holds at
 // the moment, so it follows every change of the pane.
-class PictureView : public QWidget {
+class PictureCanvas : public QWidget {
     Q_OBJECT
 public:
-    explicit PictureView(const TImage* pane, QWidget* parent);
+    explicit PictureCanvas(const TImage* pane, QWidget* parent);
 
     double Scale() const { return scale_; }
     bool Fitted() const { return fitted_; }

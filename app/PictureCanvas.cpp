@@ -1,4 +1,4 @@
-#include "app/PictureView.h"
+#include "app/PictureCanvas.h"
 
 #include "app/PixelReadout.h"
 
@@ -9,14 +9,14 @@
 #include <algorithm>
 #include <cmath>
 
-PictureView::PictureView(const TImage* pane, QWidget* parent) : QWidget(parent), pane_(pane)
+PictureCanvas::PictureCanvas(const TImage* pane, QWidget* parent) : QWidget(parent), pane_(pane)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(64, 48);
 }
 
-std::optional<QPoint> PictureView::PixelAt(const QPointF& viewPoint) const
+std::optional<QPoint> PictureCanvas::PixelAt(const QPointF& viewPoint) const
 {
     const QPointF at = origin_ + viewPoint / scale_;
     const int x = static_cast<int>(std::floor(at.x()));
@@ -26,7 +26,7 @@ std::optional<QPoint> PictureView::PixelAt(const QPointF& viewPoint) const
     return QPoint(x, y);
 }
 
-void PictureView::FitToView()
+void PictureCanvas::FitToView()
 {
     fitted_ = true;
     if (!Picture().Empty())
@@ -36,12 +36,12 @@ void PictureView::FitToView()
     Changed();
 }
 
-void PictureView::ShowActualSize()
+void PictureCanvas::ShowActualSize()
 {
     ZoomTo(1, QPointF(width() / 2.0, height() / 2.0));
 }
 
-void PictureView::ZoomTo(double scale, const QPointF& anchor)
+void PictureCanvas::ZoomTo(double scale, const QPointF& anchor)
 {
     const QPointF fixed = origin_ + anchor / scale_;
     scale_ = std::clamp(scale, MinScale, MaxScale);
@@ -51,14 +51,14 @@ void PictureView::ZoomTo(double scale, const QPointF& anchor)
     Changed();
 }
 
-void PictureView::PanBy(const QPointF& viewDistance)
+void PictureCanvas::PanBy(const QPointF& viewDistance)
 {
     origin_ -= viewDistance / scale_;
     KeepInView();
     Changed();
 }
 
-void PictureView::PictureChanged()
+void PictureCanvas::PictureChanged()
 {
     if (fitted_) {
         FitToView();
@@ -68,7 +68,7 @@ void PictureView::PictureChanged()
     Changed();
 }
 
-void PictureView::KeepInView()
+void PictureCanvas::KeepInView()
 {
     const auto place = [](double origin, double pictureSide, double viewSide) {
         if (pictureSide <= viewSide)
@@ -79,7 +79,7 @@ void PictureView::KeepInView()
                       place(origin_.y(), Picture().Height(), height() / scale_));
 }
 
-void PictureView::Changed()
+void PictureCanvas::Changed()
 {
     update();
     QString pixel;
@@ -92,7 +92,7 @@ void PictureView::Changed()
 
 // Only the part of the picture in view is drawn, so a very large picture
 // costs no more than a small one.
-void PictureView::paintEvent(QPaintEvent*)
+void PictureCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Dark));
@@ -113,12 +113,12 @@ void PictureView::paintEvent(QPaintEvent*)
     painter.drawImage(target, picture.Image(), source);
 }
 
-void PictureView::resizeEvent(QResizeEvent*)
+void PictureCanvas::resizeEvent(QResizeEvent*)
 {
     PictureChanged();
 }
 
-void PictureView::keyPressEvent(QKeyEvent* event)
+void PictureCanvas::keyPressEvent(QKeyEvent* event)
 {
     const QPointF centre(width() / 2.0, height() / 2.0);
     const double panStep = std::max(width(), height()) / 10.0;
@@ -154,7 +154,7 @@ void PictureView::keyPressEvent(QKeyEvent* event)
 }
 
 // One notch of the wheel is one zoom step, about the point under the mouse.
-void PictureView::wheelEvent(QWheelEvent* event)
+void PictureCanvas::wheelEvent(QWheelEvent* event)
 {
     const double notches = event->angleDelta().y() / 120.0;
     if (notches != 0)
@@ -162,7 +162,7 @@ void PictureView::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void PictureView::mousePressEvent(QMouseEvent* event)
+void PictureCanvas::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         dragFrom_ = event->position();
@@ -170,7 +170,7 @@ void PictureView::mousePressEvent(QMouseEvent* event)
     }
 }
 
-void PictureView::mouseMoveEvent(QMouseEvent* event)
+void PictureCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     mouse_ = event->position();
     if (dragFrom_) {
@@ -182,7 +182,7 @@ void PictureView::mouseMoveEvent(QMouseEvent* event)
     Changed();
 }
 
-void PictureView::mouseReleaseEvent(QMouseEvent* event)
+void PictureCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         dragFrom_.reset();
@@ -190,7 +190,7 @@ void PictureView::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-void PictureView::leaveEvent(QEvent*)
+void PictureCanvas::leaveEvent(QEvent*)
 {
     mouse_.reset();
     Changed();

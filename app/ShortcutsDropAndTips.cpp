@@ -2,9 +2,9 @@
 // window's own controls: shortcuts, dropping a file, a pixel's values under
 // the mouse, a viewer of a whole picture, and the application's icon.
 #include "app/Bind.h"
-#include "app/PictureViewer.h"
 #include "app/PixelReadout.h"
 #include "app/TForm1.h"
+#include "app/ViewerWindow.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -50,7 +50,7 @@ void ShowReadoutTip(TImage* pane, const QPoint& pos, const QPoint& globalPos)
 
 }  // namespace
 
-void TForm1::AddConveniences()
+void TForm1::AddShortcutsDropAndTips()
 {
     setWindowIcon(ApplicationIcon());
 
@@ -106,7 +106,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            (new PictureViewer(pane, pane == Image1 ? QStringLiteral("Image1") : QStringLiteral("Image2")))->show();
+            (new ViewerWindow(pane, pane == Image1 ? QStringLiteral("Image1") : QStringLiteral("Image2")))->show();
         return false;
     default:
         return false;

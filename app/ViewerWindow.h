@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PictureView.h"
+#include "app/PictureCanvas.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -9,12 +9,12 @@
 // pane, with a status line: the pixel under the mouse (x, y, red, green,
 // blue, gray level) and the scale. It belongs to the pane and closes for
 // good when closed; any number may be open.
-class PictureViewer : public QWidget {
+class ViewerWindow : public QWidget {
     Q_OBJECT
 public:
-    PictureViewer(TImage* pane, const QString& paneName);
+    ViewerWindow(TImage* pane, const QString& paneName);
 
-    PictureView* View;
+    PictureCanvas* Canvas;
     QLabel* PixelStatus;
     QLabel* ScaleStatus;
 

@@ -1,4 +1,4 @@
-#include "app/PictureViewer.h"
+#include "app/ViewerWindow.h"
 
 #include "platform/TApplication.h"
 
@@ -8,12 +8,12 @@
 
 #include <cmath>
 
-PictureViewer::PictureViewer(TImage* pane, const QString& paneName) : QWidget(pane, Qt::Window)
+ViewerWindow::ViewerWindow(TImage* pane, const QString& paneName) : QWidget(pane, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("%1 - %2").arg(paneName, Application->Title()));
 
-    View = new PictureView(pane, this);
+    Canvas = new PictureCanvas(pane, this);
     PixelStatus = new QLabel(this);
     ScaleStatus = new QLabel(this);
     ScaleStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -25,23 +25,23 @@ PictureViewer::PictureViewer(TImage* pane, const QString& paneName) : QWidget(pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(View, 1);
+    layout->addWidget(Canvas, 1);
     layout->addLayout(status);
 
-    connect(View, &PictureView::StatusChanged, this, &PictureViewer::ShowStatus);
-    connect(pane, &TImage::PictureShown, View, &PictureView::PictureChanged);
+    connect(Canvas, &PictureCanvas::StatusChanged, this, &ViewerWindow::ShowStatus);
+    connect(pane, &TImage::PictureShown, Canvas, &PictureCanvas::PictureChanged);
     resize(720, 540);
-    View->setFocus();
-    View->FitToView();
+    Canvas->setFocus();
+    Canvas->FitToView();
 }
 
-void PictureViewer::ShowStatus(const QString& pixel, double scale)
+void ViewerWindow::ShowStatus(const QString& pixel, double scale)
 {
     PixelStatus->setText(pixel);
     ScaleStatus->setText(QStringLiteral("%1 %").arg(std::round(scale * 1000) / 10));
 }
 
-void PictureViewer::keyPressEvent(QKeyEvent* event)
+void ViewerWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         close();
