@@ -2,7 +2,22 @@
 
 #include "app/BusyCursor.h"
 
+#include "platform/RunOperation.h"
 #include "platform/ShowMessage.h"
+#include "platform/StrToInt.h"
+
+namespace {
+
+int ValueOf(const OperationControl& control)
+{
+    if (control.ValueSlider)
+        return control.ValueSlider->value();
+    if (control.ValueText)
+        return StrToInt(control.ValueText->text());
+    return 0;
+}
+
+}  // namespace
 
 bool SourcePictureLoadedOrReported(const TImage& source)
 {
@@ -12,12 +27,28 @@ bool SourcePictureLoadedOrReported(const TImage& source)
     return false;
 }
 
-void ShowProcessedCopy(const TImage& source, TImage& result,
-                       const std::function<void(const imaging::PixelRows&)>& step)
+void RunOperationControl(const OperationControl& control, TImage& source, TImage& result)
+{
+    if (control.Guarded && !SourcePictureLoadedOrReported(source))
+        return;
+    if (control.Operation->SizeOf)
+        result.SetAutoSize(true);
+    const int value = ValueOf(control);
+    if (control.ShowsValue)
+        control.ShowsValue->setText(QString::number(value));
+    ShowResult(result, [&] {
+        TBitmap picture = source.Picture()->Bitmap();
+        if (control.OnTestPicture) {
+            // A test picture that cannot be read leaves both panes as they were.
+            picture.LoadFromFile(QStringLiteral("test.bmp"));
+            source.Picture()->Assign(picture);
+        }
+        return RunOperation(*control.Operation, value, std::move(picture));
+    });
+}
+
+void ShowResult(TImage& result, const std::function<TBitmap()>& make)
 {
     BusyCursor busy;
-    TBitmap working;
-    working.Assign(source.Picture()->Bitmap());
-    step(working.Rows());
-    result.Picture()->Assign(working);
+    result.Picture()->Assign(make());
 }

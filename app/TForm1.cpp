@@ -22,11 +22,14 @@ QFont FontOf(const QStringList& families, int pixelSize)
 const QStringList TimesNewRoman{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")};
 const QStringList MingLiU{QStringLiteral("新細明體"), QStringLiteral("AR PL UMing TW")};
 
-QPushButton* NewButton(TForm1* form, int left, int top, int width, const char* caption, void (TForm1::*onClick)())
+// A button without a handler runs an operation, bound with the others.
+QPushButton* NewButton(TForm1* form, int left, int top, int width, const char* caption,
+                       void (TForm1::*onClick)() = nullptr)
 {
     auto* button = new QPushButton(QString::fromUtf8(caption), form);
     button->setGeometry(left, top, width, 25);
-    Bind(form, button, &QPushButton::clicked, onClick);
+    if (onClick)
+        Bind(form, button, &QPushButton::clicked, onClick);
     return button;
 }
 
@@ -37,9 +40,9 @@ QLineEdit* NewEdit(QWidget* parent, int left, int top, int width, const char* te
     return edit;
 }
 
-QScrollBar* NewScrollBar(TForm1* form, int left, int top, int min, int max, int position, void (TForm1::*onChange)())
+QScrollBar* NewScrollBar(QWidget* parent, int left, int top, int min, int max, int position)
 {
-    auto* scrollBar = new QScrollBar(Qt::Horizontal, form);
+    auto* scrollBar = new QScrollBar(Qt::Horizontal, parent);
     scrollBar->setGeometry(left, top, 121, 17);
     scrollBar->setFocusPolicy(Qt::StrongFocus);  // it has its place in the tab order
     scrollBar->setRange(min, max);
@@ -47,7 +50,6 @@ QScrollBar* NewScrollBar(TForm1* form, int left, int top, int min, int max, int 
     // smallest size.
     scrollBar->setPageStep(1);
     scrollBar->setValue(position);
-    Bind(form, scrollBar, &QScrollBar::valueChanged, onChange);
     return scrollBar;
 }
 
@@ -84,6 +86,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     CreateComponents();
     SetTabOrder();
+    BindOperationControls();
     AddShortcutsDropAndTips();
     FormCreate();
 }
@@ -105,26 +108,26 @@ void TForm1::CreateComponents()
     Label2 = NewLabel(this, 376, 272, 80, "亮度增減量");
     Button1 = NewButton(this, 8, 248, 57, "Laod", &TForm1::Button1Click);
     Button2 = NewButton(this, 440, 296, 75, "Save", &TForm1::Button2Click);
-    ScrollBar1 = NewScrollBar(this, 464, 248, 0, 255, 125, &TForm1::ScrollBar1Change);
+    ScrollBar1 = NewScrollBar(this, 464, 248, 0, 255, 125);
     Edit1 = NewEdit(this, 592, 245, 41, "");
     Edit1->setReadOnly(true);
-    Button3 = NewButton(this, 64, 248, 49, "灰階", &TForm1::Button3Click);
-    Button4 = NewButton(this, 112, 248, 65, "二值化", &TForm1::Button4Click);
-    Button5 = NewButton(this, 176, 248, 57, "LPF", &TForm1::Button5Click);
-    Button6 = NewButton(this, 232, 248, 75, "邊緣偵測", &TForm1::Button6Click);
-    Button7 = NewButton(this, 232, 272, 75, "任意角度旋轉", &TForm1::Button7Click);
+    Button3 = NewButton(this, 64, 248, 49, "灰階");
+    Button4 = NewButton(this, 112, 248, 65, "二值化");
+    Button5 = NewButton(this, 176, 248, 57, "LPF");
+    Button6 = NewButton(this, 232, 248, 75, "邊緣偵測");
+    Button7 = NewButton(this, 232, 272, 75, "任意角度旋轉");
     Button7->setFont(FontOf(MingLiU, 11));
     Edit2 = NewEdit(this, 312, 272, 25, "45");
-    Button8 = NewButton(this, 8, 272, 57, "MPF", &TForm1::Button8Click);
-    Button9 = NewButton(this, 64, 272, 49, "膨脹", &TForm1::Button9Click);
-    Button10 = NewButton(this, 112, 272, 65, "侵蝕", &TForm1::Button10Click);
+    Button8 = NewButton(this, 8, 272, 57, "MPF");
+    Button9 = NewButton(this, 64, 272, 49, "膨脹");
+    Button10 = NewButton(this, 112, 272, 65, "侵蝕");
     Button11 = NewButton(this, 176, 272, 57, "透明", &TForm1::Button11Click);
-    Button12 = NewButton(this, 8, 296, 57, "亮度", &TForm1::Button12Click);
-    Button13 = NewButton(this, 64, 296, 49, "底片", &TForm1::Button13Click);
-    Button14 = NewButton(this, 112, 296, 65, "對比", &TForm1::Button14Click);
-    Button15 = NewButton(this, 176, 296, 57, "灰階對比", &TForm1::Button15Click);
+    Button12 = NewButton(this, 8, 296, 57, "亮度");
+    Button13 = NewButton(this, 64, 296, 49, "底片");
+    Button14 = NewButton(this, 112, 296, 65, "對比");
+    Button15 = NewButton(this, 176, 296, 57, "灰階對比");
     Button15->setFont(FontOf(TimesNewRoman, 11));
-    ScrollBar2 = NewScrollBar(this, 464, 272, -255, 255, 100, &TForm1::ScrollBar2Change);
+    ScrollBar2 = NewScrollBar(this, 464, 272, -255, 255, 100);
     Edit3 = NewEdit(this, 592, 272, 41, "");
 
     OpenPictureDialog1.Filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/OperationFrame.h"
+
 #include "platform/PictureDialogs.h"
 #include "platform/TImage.h"
 
@@ -8,6 +10,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
+
+#include <vector>
 
 // The main window: its components, and one handler per bound event.
 class TForm1 : public QWidget {
@@ -48,24 +52,14 @@ public:
     // that the window asked for it.
     bool DoubleBuffered = false;
 
+    // The controls that run operations (the buttons for grayscale through
+    // gray contrast, the two sliders), bound to the one frame.
+    std::vector<OperationControl> OperationControls;
+
     // Event handlers, grouped by the file that holds them.
     void FormCreate();
     void Button1Click();  // Load
     void Button2Click();  // Save
-    void Button3Click();  // grayscale
-    void Button4Click();  // binarize
-    void ScrollBar1Change();
-    void Button12Click();  // brightness
-    void ScrollBar2Change();
-    void Button13Click();  // negative
-    void Button5Click();   // 3x3 mean (LPF)
-    void Button8Click();   // 3x3 median (MPF)
-    void Button6Click();   // edge detection
-    void Button9Click();   // dilation of "test.bmp"
-    void Button10Click();  // erosion of "test.bmp"
-    void Button7Click();   // rotation by the angle in Edit2
-    void Button14Click();  // colour contrast
-    void Button15Click();  // gray contrast
     void Button11Click();  // load "color.bmp" for the overlay
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -90,10 +84,8 @@ protected:
 private:
     void CreateComponents();
     void SetTabOrder();
+    void BindOperationControls();
     void AddShortcutsDropAndTips();
-
-    void ShowBinarized();
-    void ShowBrightened();
 };
 
 // The one main window, set as soon as its construction begins.

@@ -25,19 +25,24 @@ void LoadBenchPicture(TForm1& window)
     window.Image1->Picture()->Assign(TBitmap::FromImage(image.copy()));
 }
 
-void SliderStep(benchmark::State& state, void (TForm1::*handler)(), bool paint)
+// Each step moves the slider by one, back and forth.
+void SliderStep(benchmark::State& state, QScrollBar* TForm1::*slider, bool paint)
 {
+    QScrollBar* const moved = form->*slider;
+    const int from = moved->value();
+    int step = 0;
     for (auto _ : state) {
-        (form->*handler)();
+        moved->setValue(from + (++step & 1));
         if (paint)
             form->Image2->repaint();
     }
+    moved->setValue(from);
 }
 
-BENCHMARK_CAPTURE(SliderStep, Binarize, &TForm1::ScrollBar1Change, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SliderStep, Brightness, &TForm1::ScrollBar2Change, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SliderStep, BinarizeAndPaint, &TForm1::ScrollBar1Change, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SliderStep, BrightnessAndPaint, &TForm1::ScrollBar2Change, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SliderStep, Binarize, &TForm1::ScrollBar1, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SliderStep, Brightness, &TForm1::ScrollBar2, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SliderStep, BinarizeAndPaint, &TForm1::ScrollBar1, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SliderStep, BrightnessAndPaint, &TForm1::ScrollBar2, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "imaging/Rotation.h"
 
 #include <climits>
+#include <iterator>
 
 namespace imaging {
 
@@ -18,7 +19,7 @@ void Plain(const PixelRows& rows, int)
     Step(rows);
 }
 
-const Operation AllOperations[] = {
+constexpr Operation AllOperations[] = {
     {.Name = "gray", .Summary = "grayscale: every pixel becomes its gray level", .Rewrite = Plain<Grayscale>},
     {.Name = "binarize",
      .Summary = "white where the gray level is above the threshold, black elsewhere",
@@ -51,11 +52,29 @@ const Operation AllOperations[] = {
      .Rewrite = Plain<GrayContrast>},
 };
 
+constexpr bool IdNames(OperationId id, std::string_view name)
+{
+    return AllOperations[static_cast<int>(id)].Name == name;
+}
+
+static_assert(std::size(AllOperations) == static_cast<std::size_t>(OperationId::GrayContrast) + 1);
+static_assert(IdNames(OperationId::Gray, "gray") && IdNames(OperationId::Binarize, "binarize")
+              && IdNames(OperationId::Brightness, "brightness") && IdNames(OperationId::Negative, "negative")
+              && IdNames(OperationId::Lpf, "lpf") && IdNames(OperationId::Mpf, "mpf")
+              && IdNames(OperationId::Edge, "edge") && IdNames(OperationId::Dilate, "dilate")
+              && IdNames(OperationId::Erode, "erode") && IdNames(OperationId::Rotate, "rotate")
+              && IdNames(OperationId::Contrast, "contrast") && IdNames(OperationId::GrayContrast, "gray-contrast"));
+
 }  // namespace
 
 std::span<const Operation> Operations()
 {
     return AllOperations;
+}
+
+const Operation& OperationOf(OperationId id)
+{
+    return AllOperations[static_cast<int>(id)];
 }
 
 const Operation* FindOperation(std::string_view name)

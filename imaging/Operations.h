@@ -42,6 +42,13 @@ struct Operation {
 
 // Every operation, in the order of the help text.
 std::span<const Operation> Operations();
+
+// Each operation's place in Operations(), for code that runs one in
+// particular.
+enum class OperationId {
+    Gray, Binarize, Brightness, Negative, Lpf, Mpf, Edge, Dilate, Erode, Rotate, Contrast, GrayContrast
+};
+const Operation& OperationOf(OperationId id);
 // The operation of that name, or nullptr.
 const Operation* FindOperation(std::string_view name);
 

@@ -57,12 +57,14 @@ TEST_F(WindowTest, OperationWorksUnderTheBusyCursor)
         return cursor ? std::optional(cursor->shape()) : std::nullopt;
     };
     std::optional<Qt::CursorShape> during;
-    ShowProcessedCopy(*form.Image1, *form.Image2, [&](const imaging::PixelRows&) { during = cursorShape(); });
+    ShowResult(*form.Image2, [&] {
+        during = cursorShape();
+        return TBitmap();
+    });
     EXPECT_EQ(during, Qt::WaitCursor);
     EXPECT_EQ(cursorShape(), std::nullopt);
 
-    EXPECT_THROW(ShowProcessedCopy(*form.Image1, *form.Image2,
-                                   [](const imaging::PixelRows&) { throw std::runtime_error("failed"); }),
+    EXPECT_THROW(ShowResult(*form.Image2, []() -> TBitmap { throw std::runtime_error("failed"); }),
                  std::runtime_error);
     EXPECT_EQ(cursorShape(), std::nullopt);
 }
