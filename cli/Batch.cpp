@@ -68,9 +68,11 @@ QString Process(const BatchFile& file, const Request& request, int value)
     if (!file.Refusal.isEmpty())
         return prefix + file.Refusal;
     try {
-        RunOperationAndWrite(*request.Operation, value, ReadInput(file.Input),
+        TBitmap input = ReadInput(file.Input);
+        const QByteArray profile = input.ColourProfile();
+        RunOperationAndWrite(*request.Operation, value, std::move(input),
                              [&](const imaging::ConstPixelRows& rows, const FilledRows& filled) {
-                                 WriteOutput(rows, filled, file.Kind, request.Quality, file.Result);
+                                 WriteOutput(rows, filled, file.Kind, request.Quality, file.Result, profile);
                              });
         return {};
     } catch (...) {

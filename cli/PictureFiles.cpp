@@ -70,15 +70,15 @@ std::optional<WritableKind> WritableKindOfName(const QString& fileName)
 TBitmap ReadInput(const QString& input)
 {
     if (input == StandardStream)
-        return TBitmap(DecodePictureOfContent(StandardInput()));
-    return TBitmap(ReadPictureFile(input, PictureKindOf(input)));
+        return DecodePictureOfContent(StandardInput());
+    return ReadPictureFile(input, PictureKindOf(input));
 }
 
 void WriteOutput(const imaging::ConstPixelRows& rows, const FilledRows& filled, const WritableKind& kind, int quality,
-                 const QString& output)
+                 const QString& output, const QByteArray& colourProfile)
 {
     if (output == StandardStream)
-        WritePicture(rows, KindOf(kind), STDOUT_FILENO, output, quality, &filled);
+        WritePicture(rows, KindOf(kind), STDOUT_FILENO, output, quality, &filled, colourProfile);
     else
-        WritePictureFile(rows, KindOf(kind), output, quality, &filled);
+        WritePictureFile(rows, KindOf(kind), output, quality, &filled, colourProfile);
 }

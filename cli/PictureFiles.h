@@ -28,6 +28,7 @@ std::optional<WritableKind> WritableKindOfName(const QString& fileName);
 TBitmap ReadInput(const QString& input);
 
 // Writes rows as kind (JPEG at quality) to output, atomically for a file,
-// each row once filled says it is final. Raises the window's texts.
+// each row once filled says it is final; a JPEG or PNG carries colourProfile
+// (the input's). Raises the window's texts.
 void WriteOutput(const imaging::ConstPixelRows& rows, const FilledRows& filled, const WritableKind& kind, int quality,
-                 const QString& output);
+                 const QString& output, const QByteArray& colourProfile);

@@ -48,9 +48,11 @@ int RunOne(const Request& request, int value)
     const std::optional<WritableKind> kind =
         request.Format ? WritableKindNamed(*request.Format) : WritableKindOfName(request.Output);
     try {
-        RunOperationAndWrite(*request.Operation, value, ReadInput(request.Inputs.front()),
+        TBitmap input = ReadInput(request.Inputs.front());
+        const QByteArray profile = input.ColourProfile();
+        RunOperationAndWrite(*request.Operation, value, std::move(input),
                              [&](const imaging::ConstPixelRows& rows, const FilledRows& filled) {
-                                 WriteOutput(rows, filled, *kind, request.Quality, request.Output);
+                                 WriteOutput(rows, filled, *kind, request.Quality, request.Output, profile);
                              });
         return 0;
     } catch (...) {

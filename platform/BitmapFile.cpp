@@ -58,6 +58,16 @@ std::optional<BitmapHeader> ReadBitmapHeader(const QByteArray& bytes)
     // Pixels are taken from the stated offset, or from just after the
     // headers, masks and palette when the offset points inside them (as Qt's
     // reader does).
+    if ((header.Compression == Bitfields || header.Compression == AlphaBitfields) && !core && bytes.size() >= 66) {
+        header.RedMask = LittleEndian(bytes, 54, 4);
+        header.GreenMask = LittleEndian(bytes, 58, 4);
+        header.BlueMask = LittleEndian(bytes, 62, 4);
+    } else if (header.BitsPerPixel == 16 && header.Compression == NoCompression) {
+        header.RedMask = 0x7C00;
+        header.GreenMask = 0x03E0;
+        header.BlueMask = 0x001F;
+    }
+
     std::int64_t headersEnd = FileHeaderSize + infoSize;
     if (infoSize == 40 && header.Compression == Bitfields)
         headersEnd += 12;
@@ -76,12 +86,30 @@ bool IsRunLengthEncoded(const BitmapHeader& header)
     return header.Compression == Rle8 || header.Compression == Rle4;
 }
 
+namespace {
+
+// The header sizes Qt's reader knows; any other goes to it to be refused.
+bool KnownInfoSize(const BitmapHeader& header)
+{
+    constexpr std::int64_t knownSizes[] = {40, 64, 108, 124};
+    return std::find(std::begin(knownSizes), std::end(knownSizes), header.InfoSize) != std::end(knownSizes);
+}
+
+}  // namespace
+
+bool HasBitFields(const BitmapHeader& header)
+{
+    const bool masked = header.Compression == Bitfields || header.Compression == AlphaBitfields;
+    // A 64-byte header is the older kind, where compression 3 means another thing.
+    return KnownInfoSize(header) && header.InfoSize != 64 && header.Planes == 1
+           && ((header.BitsPerPixel == 16 && (masked || header.Compression == NoCompression))
+               || (header.BitsPerPixel == 32 && masked));
+}
+
 bool IsPlain24Bit(const BitmapHeader& header)
 {
-    // The header sizes Qt's reader knows; any other goes to it to be refused.
-    constexpr std::int64_t knownSizes[] = {40, 64, 108, 124};
-    return std::find(std::begin(knownSizes), std::end(knownSizes), header.InfoSize) != std::end(knownSizes)
-           && header.Planes == 1 && header.BitsPerPixel == 24 && header.Compression == NoCompression;
+    return KnownInfoSize(header) && header.Planes == 1 && header.BitsPerPixel == 24
+           && header.Compression == NoCompression;
 }
 
 void CheckBitmapHeader(const BitmapHeader& header, std::int64_t fileSize, const QString& kindName)

@@ -24,6 +24,9 @@ struct BitmapHeader {
     int BitsPerPixel = 0;
     std::uint32_t Compression = 0;
     std::int64_t PixelsStart = 0;  // where the pixel data is taken from
+    // The bits of a 16- or 32-bit pixel that hold each channel: the header's
+    // masks, or 5 bits each for a 16-bit bitmap without masks.
+    std::uint32_t RedMask = 0, GreenMask = 0, BlueMask = 0;
 };
 
 // The file header and the core (12-byte) or info (40 bytes and more) header
@@ -31,6 +34,11 @@ struct BitmapHeader {
 std::optional<BitmapHeader> ReadBitmapHeader(const QByteArray& bytes);
 
 bool IsRunLengthEncoded(const BitmapHeader& header);
+
+// Whether the pixels are 16- or 32-bit bit fields that this program scales
+// to 8 bits itself (Qt's reader shifts them instead, so that full 5-bit
+// intensity comes out 248 rather than 255).
+bool HasBitFields(const BitmapHeader& header);
 
 // Whether the pixels are plain 24-bit rows, which this program moves
 // straight into a picture's rows; every other bitmap goes to Qt's reader.

@@ -5,19 +5,40 @@
 // share.
 
 #include "imaging/PixelRows.h"
+#include "platform/AtomicFile.h"
 #include "platform/FilledRows.h"
 #include "platform/PixelBuffer.h"
+#include "platform/TBitmap.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 
-// A kind of picture file.
+struct PictureKind;
+
+// A picture on its way to a file.
+struct PictureToWrite {
+    imaging::ConstPixelRows Rows;
+    const PictureKind& Kind;
+    int Quality;                // JPEG: 1..100
+    const FilledRows* Filled;   // nullptr when every row is final already
+    QByteArray ColourProfile;   // the ICC profile a JPEG or PNG carries; none when empty
+};
+
+// A kind of picture file, and the steps of reading and writing that differ
+// by kind.
 struct PictureKind {
     const char* QtFormat;  // the Qt image format that reads (and writes) it
     const char* Name;      // as in "<Name> image is not valid"
     const char* Extension; // the extension a written file of this kind takes
     bool Writable;         // whether pictures are written as this kind
+    // Reads an open regular file of fileSize bytes of this kind.
+    TBitmap (*ReadFile)(int fd, std::int64_t fileSize, const PictureKind& kind);
+    // Decodes a whole file's bytes of this kind.
+    TBitmap (*Decode)(const QByteArray& bytes, const PictureKind& kind);
+    // Writes the file's bytes to fd; false when a write fails or memory for
+    // it cannot be had. nullptr for a kind that is not written.
+    bool (*Write)(int fd, const PictureToWrite& picture);
 };
 
 // The kinds themselves.
@@ -47,39 +68,48 @@ const PictureKind* PictureKindOfContent(const QByteArray& bytes);
 // Reads a picture file of the given kind into 24-bit pixels. Raises "Cannot
 // open file %s" when the name is no readable regular file, and otherwise
 // what DecodePicture raises.
-PixelBuffer ReadPictureFile(const QString& fileName, const PictureKind& kind);
+TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind);
 
 // Decodes the bytes of a picture file of the given kind. Raises "<Name>
-// image is not valid" when they are no complete picture of that kind, and
-// "Out of system resources" when the picture is beyond MaxPicturePixels or
-// its memory cannot be had. Palette indexes past the palette give black;
+// image is not valid" when they are no complete picture of that kind (a
+// PNG that claims more pixels than its size can hold included), and "Out of
+// system resources" when the picture is beyond MaxPicturePixels or its
+// memory cannot be had. Palette indexes past the palette give black;
 // pixels that a compressed bitmap leaves out take palette index 0, and so do
-// the pixels of a run whose data is cut short.
-PixelBuffer DecodePicture(const QByteArray& bytes, const PictureKind& kind);
+// the pixels of a run whose data is cut short. Bit fields of any depth are
+// scaled to 8 bits. A JPEG is turned upright as its orientation tag says;
+// a JPEG's or PNG's ICC profile comes along with the pixels, unchanged.
+TBitmap DecodePicture(const QByteArray& bytes, const PictureKind& kind);
 
 // Decodes bytes of the kind their first bytes claim, as DecodePicture does;
 // raises "Unknown picture kind" when they claim none (standard input).
-PixelBuffer DecodePictureOfContent(const QByteArray& bytes);
+TBitmap DecodePictureOfContent(const QByteArray& bytes);
 
 // Any Qt image as 24-bit pixels, converted on the calling thread.
 PixelBuffer PixelsOfImage(const QImage& image);
 
 inline constexpr int DefaultJpegQuality = 92;
 
+// Pixels per metre that every written file states: 96 dots per inch, on
+// any screen.
+inline constexpr int WrittenPixelsPerMetre = 3780;
+
 // Writes rows as a picture file of a writable kind (a bitmap is 24-bit; a
-// JPEG takes quality 1..100). A regular file, or a name that is none yet, is
-// written atomically: a temporary file in the same folder, every write
-// checked, the data synced, then put in the file's place, so that a failure
-// at any step leaves an existing file as it was and nothing else behind. A
-// device or a FIFO is written into and never replaced. Raises "Cannot create
-// file %s" with fileName on any failure. When filled is given, the rows are
-// still being filled by other threads: each is read once filled says it is
-// final, and a filling abandoned before that fails the write.
+// JPEG takes quality 1..100; a JPEG or PNG carries colourProfile when one is
+// given, and no other metadata). A regular file, or a name that is none
+// yet, is written atomically (see WriteFileAtomically); a device or a FIFO
+// is written into and never replaced, and a FIFO without a reader is waited
+// on or refused as fifo says. Raises "Cannot create file %s" with fileName
+// on any failure. When filled is given, the rows are still being filled by
+// other threads: each is read once filled says it is final, and a filling
+// abandoned before that fails the write.
 void WritePictureFile(const imaging::ConstPixelRows& rows, const PictureKind& kind, const QString& fileName,
-                      int quality = DefaultJpegQuality, const FilledRows* filled = nullptr);
+                      int quality = DefaultJpegQuality, const FilledRows* filled = nullptr,
+                      const QByteArray& colourProfile = {}, FifoWithoutReader fifo = FifoWithoutReader::Wait);
 
 // Writes rows as a picture file of a writable kind to an open file
 // descriptor (standard output, say), reading rows as WritePictureFile does;
 // raises "Cannot create file %s" with name when a write fails.
 void WritePicture(const imaging::ConstPixelRows& rows, const PictureKind& kind, int fd, const QString& name,
-                  int quality = DefaultJpegQuality, const FilledRows* filled = nullptr);
+                  int quality = DefaultJpegQuality, const FilledRows* filled = nullptr,
+                  const QByteArray& colourProfile = {});

@@ -2,6 +2,7 @@
 // writing, by the first bytes for standard input.
 #include "platform/Exception.h"
 #include "platform/PictureFile.h"
+#include "platform/PictureSteps.h"
 
 #include <QFileInfo>
 
@@ -9,10 +10,10 @@
 
 namespace {
 
-constexpr PictureKind Bitmap{"bmp", "Bitmap", "bmp", true};
-constexpr PictureKind Jpeg{"jpeg", "JPEG", "jpg", true};
-constexpr PictureKind Png{"png", "PNG", "png", true};
-constexpr PictureKind Icon{"ico", "Icon", "ico", false};
+constexpr PictureKind Bitmap{"bmp", "Bitmap", "bmp", true, ReadBitmapFile, DecodeBitmap, WriteBitmap};
+constexpr PictureKind Jpeg{"jpeg", "JPEG", "jpg", true, ReadWholeFile, DecodeJpeg, WriteJpeg};
+constexpr PictureKind Png{"png", "PNG", "png", true, ReadWholeFile, DecodePng, WritePng};
+constexpr PictureKind Icon{"ico", "Icon", "ico", false, ReadWholeFile, DecodeIcon, nullptr};
 
 struct Registered {
     const char* Extension;

@@ -1,12 +1,15 @@
-// Reading picture files into 24-bit pixels: plain 24-bit bitmaps straight
-// into the rows, every other kind through Qt's readers.
+// Reading picture files into 24-bit pixels: plain 24-bit and bit-field
+// bitmaps straight into the rows, every other kind through Qt's readers.
 #include "imaging/Bands.h"
+#include "imaging/Orientation.h"
 #include "platform/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/PictureFile.h"
+#include "platform/PictureSteps.h"
 #include "platform/StandardError.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 
@@ -16,11 +19,38 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 
 namespace {
+
+// A file that could not be read to its end.
+struct ReadFailed {};
+
+// One channel of a bit-field pixel: the bits of mask, scaled from 0..max to
+// 0..255 and rounded to the nearest.
+class BitField {
+public:
+    explicit BitField(std::uint32_t mask)
+        : mask_(mask), shift_(mask ? std::countr_zero(mask) : 0), max_(mask >> shift_)
+    {
+    }
+
+    std::uint8_t Scaled(std::uint32_t pixel) const
+    {
+        if (max_ == 0)
+            return 0;
+        const std::uint64_t value = (pixel & mask_) >> shift_;
+        return static_cast<std::uint8_t>((value * 510 + max_) / (std::uint64_t{2} * max_));
+    }
+
+private:
+    std::uint32_t mask_;
+    int shift_;
+    std::uint32_t max_;
+};
 
 // Enough of a bitmap file's start to hold its headers.
 constexpr qsizetype HeaderBytes = 64 * 1024;
@@ -85,24 +115,8 @@ void FillPalette(QImage& image)
     }
 }
 
-// The rows of a plain 24-bit bitmap, copied out of the file's bytes.
-PixelBuffer Plain24BitPixels(const BitmapHeader& header, const QByteArray& bytes)
-{
-    const int width = static_cast<int>(header.Width);
-    const int height = static_cast<int>(header.Height < 0 ? -header.Height : header.Height);
-    PixelBuffer pixels(width, height);
-    const std::vector<iovec> rows = RowsInFileOrder(pixels.Rows(), header.Height < 0);
-    const char* from = bytes.constData() + header.PixelsStart;
-    for (const iovec& row : rows) {
-        std::memcpy(row.iov_base, from, row.iov_len);
-        from += row.iov_len;
-    }
-    pixels.ClearPadding();
-    return pixels;
-}
-
-// Reads count rows straight from a file at offset, at most IOV_MAX of them
-// per call.
+// Reads count rows that follow each other in a file, straight from fd at
+// offset, at most IOV_MAX of them per call.
 bool ReadConsecutiveRows(int fd, std::int64_t offset, const iovec* rows, int count)
 {
     for (int first = 0; first < count;) {
@@ -121,22 +135,54 @@ bool ReadConsecutiveRows(int fd, std::int64_t offset, const iovec* rows, int cou
     return true;
 }
 
-// Reads rows, all of the same length, straight from a file from offset on.
-// Copying out of the system's cache is most of a read's time, so bands of
-// rows are read side by side, as an operation's bands run.
-bool ReadRows(int fd, std::int64_t offset, const std::vector<iovec>& rows)
+// The rows of a plain 24-bit bitmap, whose pixel data readRows(offset,
+// rows, count) reads from where the file has it, in memory or from a file
+// on disk. Copying is most of a read's time, so bands of rows are read side
+// by side, as an operation's bands run. Raises "Bitmap image is not valid"
+// when the data is cut short.
+template <typename ReadRows>
+PixelBuffer Plain24BitPixels(const BitmapHeader& header, const PictureKind& kind, const ReadRows& readRows)
 {
-    if (rows.empty())
-        return true;
-    const auto rowBytes = static_cast<std::int64_t>(rows.front().iov_len);
+    const int width = static_cast<int>(header.Width);
+    const int height = static_cast<int>(header.Height < 0 ? -header.Height : header.Height);
+    PixelBuffer pixels(width, height);
+    const std::vector<iovec> rows = RowsInFileOrder(pixels.Rows(), header.Height < 0);
+    const auto rowBytes = static_cast<std::int64_t>(pixels.Stride());
     std::atomic<bool> whole = true;
-    const imaging::Bands bands =
-        imaging::SplitIntoBands(static_cast<int>(rows.size()), static_cast<int>(rowBytes / 3));
-    imaging::RunBands(bands, [&](int first, int last) {
-        if (!ReadConsecutiveRows(fd, offset + rowBytes * first, rows.data() + first, last - first))
+    imaging::RunBands(imaging::SplitIntoBands(height, width), [&](int first, int last) {
+        if (!readRows(header.PixelsStart + rowBytes * first, rows.data() + first, last - first))
             whole = false;
     });
-    return whole;
+    if (!whole)
+        throw InvalidPicture(QString::fromLatin1(kind.Name));
+    pixels.ClearPadding();
+    return pixels;
+}
+
+// The pixels of a bitmap of 16 or 32 bits per pixel whose channels are bit
+// fields: each channel scaled from 0..max of its field to 0..255, rounded.
+PixelBuffer BitFieldPixels(const BitmapHeader& header, const QByteArray& bytes)
+{
+    const int width = static_cast<int>(header.Width);
+    const int height = static_cast<int>(header.Height < 0 ? -header.Height : header.Height);
+    PixelBuffer pixels(width, height);
+    const BitField fields[3] = {BitField(header.BlueMask), BitField(header.GreenMask), BitField(header.RedMask)};
+    const int pixelBytes = header.BitsPerPixel / 8;
+    const std::int64_t rowBytes = (header.Width * header.BitsPerPixel + 31) / 32 * 4;
+    const imaging::PixelRows rows = pixels.Rows();
+    for (int row = 0; row < height; ++row) {
+        const auto* from = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + header.PixelsStart + rowBytes * row;
+        std::uint8_t* to = rows.ScanLine(header.Height < 0 ? row : height - 1 - row);
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t value = 0;
+            for (int i = pixelBytes - 1; i >= 0; --i)
+                value = (value << 8) | from[pixelBytes * x + i];
+            for (int channel = 0; channel < 3; ++channel)
+                to[3 * x + channel] = fields[channel].Scaled(value);
+        }
+    }
+    pixels.ClearPadding();
+    return pixels;
 }
 
 class FileDescriptor {
@@ -177,59 +223,57 @@ std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t si
     return bytes;
 }
 
-// Pixels of 32 bits (blue, green, red, 0xFF in memory order), rows 4 *
-// width bytes apart, packed to 24 bits in the same memory. Every byte is
-// written at or before where it was read from, so nothing is overwritten
-// before it is read.
+// One row of 32-bit pixels (blue, green, red, a fourth byte, in memory
+// order) packed to 24 bits. to may be from itself: every byte is written at
+// or before where it was read from.
+void PackRow32(const std::uint8_t* from, std::uint8_t* to, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        to[3 * x] = from[4 * x];
+        to[3 * x + 1] = from[4 * x + 1];
+        to[3 * x + 2] = from[4 * x + 2];
+    }
+}
+
+// Pixels of 32 bits, rows 4 * width bytes apart, packed to 24 bits in the
+// same memory, row by row from the top, so nothing is overwritten before
+// it is read.
 PixelBuffer PackedInPlace(PixelMemory memory, int width, int height)
 {
     std::uint8_t* const data = memory.Data();
     const std::ptrdiff_t stride = RowBytes(width);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* from = data + std::ptrdiff_t{4} * width * y;
-        std::uint8_t* to = data + stride * y;
-        for (int x = 0; x < width; ++x) {
-            to[3 * x] = from[4 * x];
-            to[3 * x + 1] = from[4 * x + 1];
-            to[3 * x + 2] = from[4 * x + 2];
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        PackRow32(data + std::ptrdiff_t{4} * width * y, data + stride * y, width);
     memory.Shrink(static_cast<std::size_t>(stride) * height);
     PixelBuffer pixels(std::move(memory), width, height);
     pixels.ClearPadding();
     return pixels;
 }
 
-PixelBuffer DecodeWithQt(const QByteArray& bytes, const PictureKind& kind)
-{
-    const QString kindName = QString::fromLatin1(kind.Name);
-    QImage image;
-    QByteArray data = bytes;
-    if (&kind == &BitmapKind()) {
-        const std::optional<BitmapHeader> header = ReadBitmapHeader(bytes);
-        if (!header)
-            throw InvalidPicture(kindName);
-        CheckBitmapHeader(*header, bytes.size(), kindName);
-        if (IsPlain24Bit(*header))
-            return Plain24BitPixels(*header, bytes);
-        image = BitmapDestination(*header);
-        if (IsRunLengthEncoded(*header))
-            data = WithRunsCompleted(bytes);
-    }
-    if (&kind == &JpegKind() && !JpegIsComplete(bytes))
-        throw InvalidPicture(kindName);
+// What Qt's reader made of a file.
+struct QtDecoded {
+    PixelBuffer Pixels;
+    QImageIOHandler::Transformations Orientation = QImageIOHandler::TransformationNone;
+    QByteArray ColourProfile;
+};
 
+// Decodes data with Qt's reader of kind into destination (a picture the
+// reader may reuse, or a null one). quiet silences a reader that prints its
+// complaints to standard error itself (libpng).
+QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage destination = {}, bool quiet = false)
+{
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, kind.QtFormat);
     reader.setAutoDetectImageFormat(false);  // the name decides the kind, not the bytes
+    reader.setAutoTransform(false);           // the caller turns the pixels itself
+    QImage image = std::move(destination);
     bool read;
-    PixelMemory destination;
+    PixelMemory memory;
     {
-        // libpng prints its complaints to standard error itself.
         std::optional<StandardErrorSilenced> silenced;
-        if (&kind == &PngKind())
+        if (quiet)
             silenced.emplace();
         const QSize size = reader.size();
         if (size.isValid()) {
@@ -239,32 +283,163 @@ PixelBuffer DecodeWithQt(const QByteArray& bytes, const PictureKind& kind)
             // then keeps: Qt's readers reuse a destination of the right
             // size and format.
             if (reader.imageFormat() == QImage::Format_RGB32) {
-                destination = PixelMemory(std::size_t{4} * size.width() * size.height());
-                image = QImage(destination.Data(), size.width(), size.height(), 4 * size.width(),
-                               QImage::Format_RGB32);
+                memory = PixelMemory(std::size_t{4} * size.width() * size.height());
+                image = QImage(memory.Data(), size.width(), size.height(), 4 * size.width(), QImage::Format_RGB32);
             }
         }
         read = reader.read(&image);
     }
     if (!read || image.isNull())
-        throw InvalidPicture(kindName);
-    if (destination.Data() && image.constBits() == destination.Data() && image.format() == QImage::Format_RGB32) {
+        throw InvalidPicture(QString::fromLatin1(kind.Name));
+    QtDecoded decoded{{}, reader.transformation(), image.colorSpace().iccProfile()};
+    if (memory.Data() && image.constBits() == memory.Data() && image.format() == QImage::Format_RGB32) {
         const int width = image.width(), height = image.height();
         image = QImage();
-        return PackedInPlace(std::move(destination), width, height);
+        decoded.Pixels = PackedInPlace(std::move(memory), width, height);
+        return decoded;
     }
+    memory = PixelMemory();  // given back before the conversion takes more
     FillPalette(image);
-    return PixelsOfImage(image);
+    decoded.Pixels = PixelsOfImage(image);
+    return decoded;
+}
+
+// The EXIF orientation (1 to 8) that Qt's reader reports as a transformation.
+int ExifOrientation(QImageIOHandler::Transformations transformation)
+{
+    switch (transformation) {
+    case QImageIOHandler::TransformationMirror: return 2;
+    case QImageIOHandler::TransformationRotate180: return 3;
+    case QImageIOHandler::TransformationFlip: return 4;
+    case QImageIOHandler::TransformationFlipAndRotate90: return 5;
+    case QImageIOHandler::TransformationRotate90: return 6;
+    case QImageIOHandler::TransformationMirrorAndRotate90: return 7;
+    case QImageIOHandler::TransformationRotate270: return 8;
+    default: return 1;
+    }
+}
+
+// The pixels as they are meant to be seen, by an EXIF orientation.
+PixelBuffer Upright(PixelBuffer pixels, int orientation)
+{
+    if (orientation == 1)
+        return pixels;
+    const imaging::PictureSize size = imaging::OrientedSize(pixels.Width(), pixels.Height(), orientation);
+    PixelBuffer upright(size.Width, size.Height);
+    imaging::Orient(pixels.Rows(), upright.Rows(), orientation);
+    upright.ClearPadding();
+    return upright;
+}
+
+TBitmap WithProfile(PixelBuffer pixels, const QByteArray& profile)
+{
+    TBitmap bitmap(std::move(pixels));
+    bitmap.SetColourProfile(profile);
+    return bitmap;
+}
+
+// Refuses a PNG whose header claims a picture beyond the bound ("Out of
+// system resources") or more pixels than the file can hold: once inflated,
+// its rows are at least a filter byte and the packed pixels each, and
+// deflate makes no more than about 1032 bytes of 1.
+void CheckPngClaim(const QByteArray& bytes, const PictureKind& kind)
+{
+    if (bytes.size() < 26 || bytes.mid(12, 4) != "IHDR")
+        return;  // the reader refuses the file itself
+    const auto byteAt = [&bytes](int at) { return std::int64_t{static_cast<std::uint8_t>(bytes[at])}; };
+    const auto bigEndian = [&](int at) {
+        return (byteAt(at) << 24) | (byteAt(at + 1) << 16) | (byteAt(at + 2) << 8) | byteAt(at + 3);
+    };
+    const std::int64_t width = bigEndian(16), height = bigEndian(20);
+    CheckPictureSize(width, height);
+    // Channels by colour type: gray, -, RGB, palette, gray and alpha, -, RGBA.
+    constexpr std::int64_t channels[] = {1, 1, 3, 1, 2, 1, 4};
+    const std::int64_t colourType = byteAt(25);
+    const std::int64_t bitsPerPixel = byteAt(24) * (colourType < 7 ? channels[colourType] : 1);
+    const std::int64_t inflated = height * (1 + (width * bitsPerPixel + 7) / 8);
+    if (bytes.size() < inflated / 1032)
+        throw InvalidPicture(QString::fromLatin1(kind.Name));
 }
 
 }  // namespace
 
-PixelBuffer DecodePicture(const QByteArray& bytes, const PictureKind& kind)
+TBitmap DecodeBitmap(const QByteArray& bytes, const PictureKind& kind)
 {
-    return DecodeWithQt(bytes, kind);
+    const QString kindName = QString::fromLatin1(kind.Name);
+    const std::optional<BitmapHeader> header = ReadBitmapHeader(bytes);
+    if (!header)
+        throw InvalidPicture(kindName);
+    CheckBitmapHeader(*header, bytes.size(), kindName);
+    if (IsPlain24Bit(*header))
+        return TBitmap(Plain24BitPixels(*header, kind, [&](std::int64_t offset, const iovec* rows, int count) {
+            // CheckBitmapHeader made sure that every row is there.
+            for (int i = 0; i < count; ++i) {
+                std::memcpy(rows[i].iov_base, bytes.constData() + offset, rows[i].iov_len);
+                offset += static_cast<std::int64_t>(rows[i].iov_len);
+            }
+            return true;
+        }));
+    if (HasBitFields(*header))
+        return TBitmap(BitFieldPixels(*header, bytes));
+    if (IsRunLengthEncoded(*header))
+        return TBitmap(DecodeWithQt(WithRunsCompleted(bytes), kind, BitmapDestination(*header)).Pixels);
+    return TBitmap(DecodeWithQt(bytes, kind).Pixels);
 }
 
-PixelBuffer DecodePictureOfContent(const QByteArray& bytes)
+TBitmap DecodeJpeg(const QByteArray& bytes, const PictureKind& kind)
+{
+    if (!JpegIsComplete(bytes))
+        throw InvalidPicture(QString::fromLatin1(kind.Name));
+    QtDecoded decoded = DecodeWithQt(bytes, kind);
+    return WithProfile(Upright(std::move(decoded.Pixels), ExifOrientation(decoded.Orientation)), decoded.ColourProfile);
+}
+
+TBitmap DecodePng(const QByteArray& bytes, const PictureKind& kind)
+{
+    CheckPngClaim(bytes, kind);
+    QtDecoded decoded = DecodeWithQt(bytes, kind, {}, true);
+    return WithProfile(std::move(decoded.Pixels), decoded.ColourProfile);
+}
+
+TBitmap DecodeIcon(const QByteArray& bytes, const PictureKind& kind)
+{
+    return TBitmap(DecodeWithQt(bytes, kind).Pixels);
+}
+
+TBitmap ReadBitmapFile(int fd, std::int64_t fileSize, const PictureKind& kind)
+{
+    const std::optional<QByteArray> start = ReadBytes(fd, 0, HeaderBytes, HeaderBytes);
+    if (!start)
+        return ReadWholeFile(fd, fileSize, kind);
+    const std::optional<BitmapHeader> header = ReadBitmapHeader(*start);
+    if (!header || !IsPlain24Bit(*header))
+        return ReadWholeFile(fd, fileSize, kind);
+    CheckBitmapHeader(*header, fileSize, QString::fromLatin1(kind.Name));
+    return TBitmap(Plain24BitPixels(*header, kind, [fd](std::int64_t offset, const iovec* rows, int count) {
+        return ReadConsecutiveRows(fd, offset, rows, count);
+    }));
+}
+
+TBitmap ReadWholeFile(int fd, std::int64_t fileSize, const PictureKind& kind)
+{
+    // Every byte of a file is in memory while it is decoded.
+    constexpr std::int64_t MaxFileBytes = MaxPicturePixels * 8;
+    if (fileSize > MaxFileBytes)
+        throw OutOfResources();
+    const std::optional<QByteArray> bytes = ReadBytes(fd, 0, fileSize, MaxFileBytes + 1);
+    if (!bytes)
+        throw ReadFailed();
+    if (bytes->size() > MaxFileBytes)
+        throw OutOfResources();
+    return kind.Decode(*bytes, kind);
+}
+
+TBitmap DecodePicture(const QByteArray& bytes, const PictureKind& kind)
+{
+    return kind.Decode(bytes, kind);
+}
+
+TBitmap DecodePictureOfContent(const QByteArray& bytes)
 {
     const PictureKind* kind = PictureKindOfContent(bytes);
     if (!kind)
@@ -272,43 +447,18 @@ PixelBuffer DecodePictureOfContent(const QByteArray& bytes)
     return DecodePicture(bytes, *kind);
 }
 
-PixelBuffer ReadPictureFile(const QString& fileName, const PictureKind& kind)
+TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind)
 {
     // Not blocking, so that a FIFO is refused instead of waited on.
     const FileDescriptor file(open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw CannotOpenFile(fileName);
-    const std::int64_t fileSize = status.st_size;
-
-    if (&kind == &BitmapKind()) {
-        const std::optional<QByteArray> start = ReadBytes(file.Get(), 0, HeaderBytes, HeaderBytes);
-        if (!start)
-            throw CannotOpenFile(fileName);
-        const std::optional<BitmapHeader> header = ReadBitmapHeader(*start);
-        if (header && IsPlain24Bit(*header)) {
-            const QString kindName = QString::fromLatin1(kind.Name);
-            CheckBitmapHeader(*header, fileSize, kindName);
-            const int width = static_cast<int>(header->Width);
-            const int height = static_cast<int>(header->Height < 0 ? -header->Height : header->Height);
-            PixelBuffer pixels(width, height);
-            if (!ReadRows(file.Get(), header->PixelsStart, RowsInFileOrder(pixels.Rows(), header->Height < 0)))
-                throw InvalidPicture(kindName);
-            pixels.ClearPadding();
-            return pixels;
-        }
-    }
-
-    // Every byte of a file is in memory while Qt's reader decodes it.
-    constexpr std::int64_t MaxFileBytes = MaxPicturePixels * 8;
-    if (fileSize > MaxFileBytes)
-        throw OutOfResources();
-    const std::optional<QByteArray> bytes = ReadBytes(file.Get(), 0, fileSize, MaxFileBytes + 1);
-    if (!bytes)
+    try {
+        return kind.ReadFile(file.Get(), status.st_size, kind);
+    } catch (const ReadFailed&) {
         throw CannotOpenFile(fileName);
-    if (bytes->size() > MaxFileBytes)
-        throw OutOfResources();
-    return DecodePicture(*bytes, kind);
+    }
 }
 
 PixelBuffer PixelsOfImage(const QImage& image)
@@ -317,16 +467,8 @@ PixelBuffer PixelsOfImage(const QImage& image)
     PixelBuffer pixels(width, height);
     const imaging::PixelRows rows = pixels.Rows();
     if (image.format() == QImage::Format_RGB32) {
-        // Blue, green, red and a byte that is always 0xFF, in memory order.
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* from = image.constScanLine(y);
-            std::uint8_t* to = rows.ScanLine(y);
-            for (int x = 0; x < width; ++x) {
-                to[3 * x] = from[4 * x];
-                to[3 * x + 1] = from[4 * x + 1];
-                to[3 * x + 2] = from[4 * x + 2];
-            }
-        }
+        for (int y = 0; y < height; ++y)
+            PackRow32(image.constScanLine(y), rows.ScanLine(y), width);
     } else {
         // Qt's conversion, in bands small enough that it runs them on this
         // thread: for larger ones it waits on threads of its pool, for ever

@@ -49,7 +49,9 @@ TBitmap RunOperation(const imaging::Operation& operation, int value, TBitmap pic
     if (result.Height() == 0)
         return {};
     FillResult(operation, value, picture, result, {});
-    return TBitmap(std::move(result));
+    TBitmap made(std::move(result));
+    made.SetColourProfile(picture.ColourProfile());
+    return made;
 }
 
 void RunOperationAndWrite(const imaging::Operation& operation, int value, TBitmap picture,

@@ -47,12 +47,12 @@ imaging::ConstPixelRows TBitmap::SourceRows() const
 
 void TBitmap::LoadFromFile(const QString& fileName)
 {
-    *this = TBitmap(ReadPictureFile(fileName, BitmapKind()));
+    *this = ReadPictureFile(fileName, BitmapKind());
 }
 
 void TBitmap::SaveToFile(const QString& fileName) const
 {
-    WritePictureFile(SourceRows(), BitmapKind(), fileName);
+    WritePictureFile(SourceRows(), BitmapKind(), fileName, DefaultJpegQuality, nullptr, {}, FifoWithoutReader::Refuse);
 }
 
 namespace {

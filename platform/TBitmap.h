@@ -3,6 +3,7 @@
 #include "imaging/PixelRows.h"
 #include "platform/PixelBuffer.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -24,7 +25,18 @@ public:
     int Width() const { return pixels_ ? pixels_->Width() : 0; }
     int Height() const { return pixels_ ? pixels_->Height() : 0; }
 
-    void Assign(const TBitmap& other) { pixels_ = other.pixels_; }
+    // Takes other's pixels and colour profile.
+    void Assign(const TBitmap& other)
+    {
+        pixels_ = other.pixels_;
+        colourProfile_ = other.colourProfile_;
+    }
+
+    // The ICC colour profile of the file the picture came from (a JPEG's or
+    // PNG's), which a JPEG or PNG it is written to carries too; empty when
+    // there is none.
+    const QByteArray& ColourProfile() const { return colourProfile_; }
+    void SetColourProfile(const QByteArray& profile) { colourProfile_ = profile; }
 
     // Resizes to width x height, every pixel white; a zero side makes it
     // empty. Raises "Out of system resources" when the picture is too large
@@ -53,4 +65,5 @@ public:
 
 private:
     std::shared_ptr<PixelBuffer> pixels_;
+    QByteArray colourProfile_;
 };

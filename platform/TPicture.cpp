@@ -5,7 +5,7 @@
 
 void TPicture::LoadFromFile(const QString& fileName)
 {
-    Assign(TBitmap(ReadPictureFile(fileName, PictureKindOf(fileName))));
+    Assign(ReadPictureFile(fileName, PictureKindOf(fileName)));
 }
 
 void TPicture::Assign(const TBitmap& bitmap)
@@ -34,7 +34,9 @@ void TPicture::SetTransparentColor(std::optional<QRgb> colour)
 
 void TPicture::SaveToFile(const QString& fileName) const
 {
-    WritePictureFile(bitmap_.SourceRows(), WrittenKindOf(fileName), fileName);
+    // The window never waits: a FIFO that nothing reads is refused at once.
+    WritePictureFile(bitmap_.SourceRows(), WrittenKindOf(fileName), fileName, DefaultJpegQuality, nullptr,
+                     bitmap_.ColourProfile(), FifoWithoutReader::Refuse);
 }
 
 void TPicture::Changed()

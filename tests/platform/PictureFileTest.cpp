@@ -139,7 +139,6 @@ TEST(PictureFileReading, EveryDepthAndKindGivesThePixelsOfItsTwin)
         {"palette8.bmp", "rgb24.bmp"},
         {"palette4.bmp", "rgb24.bmp"},
         {"palette1.bmp", "rgb24-mono.bmp"},
-        {"rgb16.bmp", "rgb24-5bit.bmp"},
         {"rgb32.bmp", "rgb24.bmp"},
         {"rgb32-bitfields.bmp", "rgb24.bmp"},
         {"rle8.bmp", "rgb24.bmp"},

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <exception>
 #include <string>
 #include <thread>
@@ -44,7 +45,7 @@ protected:
     QString Path(const QString& name) const { return folder.filePath(name); }
 
     ReplacedSystemCalls replaced;
-    QTemporaryDir folder;
+    SharedFolder folder;
     const TBitmap picture = Picture();
 };
 
@@ -204,7 +205,71 @@ TEST_P(WriterTest, AnInterruptedWriteLeavesNothingBehind)
     EXPECT_EQ(Entries(folder), QStringList(QStringLiteral("out.bmp")));
 }
 
+// Several files written at once, as a batch writes them: a signal that ends
+// the process while two are being written leaves neither temporary file,
+// and the old files as they were.
+TEST_P(WriterTest, AnInterruptedWriteOfSeveralFilesLeavesNothingBehind)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString first = Path(QStringLiteral("first.bmp")), second = Path(QStringLiteral("second.bmp"));
+    WriteFile(first, "old first");
+    WriteFile(second, "old second");
+    static std::atomic<int> writers;
+    static std::atomic<bool> firstInFlight;
+    const auto interrupted = [&] {
+        // The first write to start stays in flight; the second ends the
+        // process once both have written something.
+        System().WriteVector = [](int fd, const iovec* vectors, int) {
+            static thread_local const int writer = writers++;
+            const ssize_t done = writev(fd, vectors, 1);
+            if (writer == 0) {
+                firstInFlight = true;
+                for (;;)
+                    pause();
+            }
+            while (!firstInFlight)
+                std::this_thread::yield();
+            raise(SIGINT);
+            return done;
+        };
+        std::thread other([&] { WritePictureFile(picture.SourceRows(), BitmapKind(), first); });
+        while (!firstInFlight)
+            std::this_thread::yield();
+        WritePictureFile(picture.SourceRows(), BitmapKind(), second);
+        other.join();
+    };
+    EXPECT_EXIT(interrupted(), testing::KilledBySignal(SIGINT), "");
+    EXPECT_EQ(ReadFile(first), QByteArray("old first"));
+    EXPECT_EQ(ReadFile(second), QByteArray("old second"));
+    EXPECT_EQ(Entries(folder), (QStringList{QStringLiteral("first.bmp"), QStringLiteral("second.bmp")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(UnnamedOrNamedTemporaryFile, WriterTest, testing::Bool());
+
+// A FIFO that nothing reads is refused at once when told not to wait, and
+// written into when it has a reader.
+TEST(PictureWriting, AFifoWithoutReaderIsRefusedWhenNotToBeWaitedOn)
+{
+    const TBitmap picture = Picture();
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("fifo.bmp"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(ErrorOf([&] {
+                  WritePictureFile(picture.SourceRows(), BitmapKind(), fifo, DefaultJpegQuality, nullptr, {},
+                                   FifoWithoutReader::Refuse);
+              }),
+              ("Cannot create file " + fifo).toStdString());
+
+    // The picture fits in the FIFO's buffer, so it is read after the write.
+    const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    WritePictureFile(picture.SourceRows(), BitmapKind(), fifo, DefaultJpegQuality, nullptr, {},
+                     FifoWithoutReader::Refuse);
+    QByteArray received(4096, '\0');
+    received.truncate(std::max<ssize_t>(read(reader, received.data(), received.size()), 0));
+    close(reader);
+    EXPECT_TRUE(SameBitmap(TBitmap(DecodePicture(received, BitmapKind())), picture));
+}
 
 // A device or a FIFO is written into and stays what it is; one that cannot
 // take the data is a failure.

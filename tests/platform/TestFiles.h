@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -62,9 +64,51 @@ inline QByteArray ReadFile(const QString& name)
 }
 
 // Every entry of a folder, hidden ones included.
+inline QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
 inline QStringList Entries(const QTemporaryDir& folder)
 {
-    return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return Entries(folder.path());
+}
+
+// A temporary folder that the process of a death test works in too. That
+// process runs the test again from its start, so it takes the folder the
+// test made, named in the environment, instead of making one of its own
+// where the test would never look.
+class SharedFolder {
+public:
+    SharedFolder()
+    {
+        if (const char* shared = std::getenv(Variable)) {
+            path_ = QString::fromLocal8Bit(shared);
+            return;
+        }
+        owned_.emplace();
+        path_ = owned_->path();
+        setenv(Variable, QFile::encodeName(path_).constData(), 1);
+    }
+    SharedFolder(const SharedFolder&) = delete;
+    SharedFolder& operator=(const SharedFolder&) = delete;
+    ~SharedFolder()
+    {
+        if (owned_)
+            unsetenv(Variable);
+    }
+
+    QString path() const { return path_; }
+    QString filePath(const QString& name) const { return QDir(path_).filePath(name); }
+
+private:
+    static constexpr const char* Variable = "BMPLAB_TEST_SHARED_FOLDER";
+    std::optional<QTemporaryDir> owned_;
+    QString path_;
+};
+
+inline QStringList Entries(const SharedFolder& folder)
+{
+    return Entries(folder.path());
 }
 
 // A bitmap file of 32 bits per pixel (blue, green, red, unused), bottom-up,

@@ -118,7 +118,7 @@ protected:
     }
 
     ReplacedSystemCalls replaced;
-    QTemporaryDir folder;
+    SharedFolder folder;
     const QString name = folder.filePath(QStringLiteral("out.bmp"));
 };
 
