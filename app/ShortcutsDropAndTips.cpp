@@ -6,6 +6,8 @@
 #include "app/TForm1.h"
 #include "app/ViewerWindow.h"
 
+#include "platform/FileNames.h"
+
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -26,7 +28,9 @@ std::optional<QString> DroppedFile(const QMimeData* data)
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return std::nullopt;
-    return urls.front().toLocalFile();
+    // The path's bytes as the URL carries them, percent-encoded: decoded to
+    // text, a name that is not UTF-8 would lose its bytes.
+    return FileNameOfBytes(QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1()));
 }
 
 // Every size the program carries.

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/RunWindow.h"
 
+#include "platform/FileNames.h"
 #include "platform/ProcessSettings.h"
 #include "platform/TApplication.h"
 
@@ -21,10 +22,7 @@ bool Print(FILE* stream, const QString& text)
 // 1 when help or version could not be written.
 int main(int argc, char* argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const StartRequest request = ReadCommandLine(arguments);
+    const StartRequest request = ReadCommandLine(ProgramArguments(argc, argv));
     switch (request.Asked) {
     case StartRequest::Help:
         return Print(stdout, UsageText()) ? 0 : 1;

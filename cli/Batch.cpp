@@ -3,6 +3,7 @@
 #include "cli/Progress.h"
 #include "imaging/Threads.h"
 #include "platform/Exception.h"
+#include "platform/FileNames.h"
 #include "platform/RunOperation.h"
 #include "platform/StandardError.h"
 
@@ -32,7 +33,7 @@ struct Place {
         const QString folder = info.absoluteDir().canonicalPath();
         Path = folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + QLatin1Char('/') + info.fileName();
         struct stat status;
-        if (::stat(QFile::encodeName(fileName).constData(), &status) == 0) {
+        if (::stat(FileNameBytes(fileName).constData(), &status) == 0) {
             Exists = true;
             Device = status.st_dev;
             Inode = status.st_ino;

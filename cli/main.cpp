@@ -5,6 +5,7 @@
 #include "cli/PictureFiles.h"
 #include "imaging/Threads.h"
 #include "platform/Exception.h"
+#include "platform/FileNames.h"
 #include "platform/ProcessSettings.h"
 #include "platform/RunOperation.h"
 #include "platform/StandardError.h"
@@ -65,14 +66,15 @@ int RunOne(const Request& request, int value)
 
 int main(int argc, char* argv[])
 {
+    // Names are bytes: each argument is taken as it is, not as the locale
+    // would decode it.
+    const QStringList arguments = ProgramArguments(argc, argv);
     ApplyProcessSettings();
     QCoreApplication application(argc, argv);
     // A reader that goes away early makes writing to standard output fail
     // with an error that is reported, rather than end the program unheard.
     std::signal(SIGPIPE, SIG_IGN);
 
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
     const std::variant<Request, QString> read = ReadCommandLine(arguments);
     if (const QString* problem = std::get_if<QString>(&read)) {
         PrintError(*problem);

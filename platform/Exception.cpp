@@ -1,20 +1,22 @@
 #include "platform/Exception.h"
 
+#include "platform/FileNames.h"
+
 #include <new>
 
 Exception CannotOpenFile(const QString& fileName)
 {
-    return Exception(QStringLiteral("Cannot open file %1").arg(fileName));
+    return Exception(QStringLiteral("Cannot open file %1").arg(ReadableFileName(fileName)));
 }
 
 Exception CannotCreateFile(const QString& fileName)
 {
-    return Exception(QStringLiteral("Cannot create file %1").arg(fileName));
+    return Exception(QStringLiteral("Cannot create file %1").arg(ReadableFileName(fileName)));
 }
 
 Exception UnknownPictureExtension(const QString& extension)
 {
-    return Exception(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+    return Exception(QStringLiteral("Unknown picture file extension (.%1)").arg(ReadableFileName(extension)));
 }
 
 Exception UnknownPictureKind()

@@ -4,6 +4,7 @@
 #include "imaging/Orientation.h"
 #include "platform/BitmapFile.h"
 #include "platform/Exception.h"
+#include "platform/FileNames.h"
 #include "platform/PictureFile.h"
 #include "platform/PictureSteps.h"
 #include "platform/StandardError.h"
@@ -450,7 +451,7 @@ TBitmap DecodePictureOfContent(const QByteArray& bytes)
 TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind)
 {
     // Not blocking, so that a FIFO is refused instead of waited on.
-    const FileDescriptor file(open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor file(open(FileNameBytes(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw CannotOpenFile(fileName);

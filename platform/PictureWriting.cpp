@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/BitmapFile.h"
 #include "platform/Exception.h"
+#include "platform/FileNames.h"
 #include "platform/FilledRows.h"
 #include "platform/PictureFile.h"
 #include "platform/PictureSteps.h"
@@ -148,7 +149,7 @@ void WritePictureFile(const imaging::ConstPixelRows& rows, const PictureKind& ki
 {
     const PictureToWrite picture{rows, kind, quality, filled, colourProfile};
     if (fileName.isEmpty() || !kind.Writable
-        || !WriteFileAtomically(QFile::encodeName(fileName).toStdString(), fifo,
+        || !WriteFileAtomically(FileNameBytes(fileName).toStdString(), fifo,
                                 [&](int fd) { return WriteBytes(fd, picture); }))
         throw CannotCreateFile(fileName);
 }

@@ -63,39 +63,66 @@ void TouchPages(std::uint8_t* data, std::size_t size)
 // Released large blocks kept for the next picture of the same size: a window
 // that makes a working copy at every slider step then finds its memory
 // mapped and touched already, instead of paying a page fault for every page
-// again.
+// again. What is kept never exceeds what the blocks still in use hold (the
+// panes' pictures, mostly), so that memory taken for a picture that failed,
+// or that nothing holds any more, goes back to the system.
 class ReleasedBlocks {
 public:
+    // A kept block of size bytes, now in use, or nullptr when none is kept.
     std::uint8_t* Take(std::size_t size)
     {
         std::lock_guard lock(mutex_);
         for (auto block = blocks_.begin(); block != blocks_.end(); ++block)
             if (block->second == size) {
                 std::uint8_t* data = block->first;
+                kept_ -= size;
                 blocks_.erase(block);
+                inUse_ += size;
                 return data;
             }
         // None fits: give the kept ones back before asking for more.
-        for (const auto& [data, bytes] : blocks_)
-            System().UnmapMemory(data, bytes);
-        blocks_.clear();
+        while (!blocks_.empty())
+            GiveBackOldest();
         return nullptr;
+    }
+
+    // A block of size bytes mapped afresh is in use.
+    void Mapped(std::size_t size)
+    {
+        std::lock_guard lock(mutex_);
+        inUse_ += size;
+    }
+
+    // Bytes of a block in use that went back to the system.
+    void GivenBack(std::size_t size)
+    {
+        std::lock_guard lock(mutex_);
+        inUse_ -= size;
     }
 
     void Keep(std::uint8_t* data, std::size_t size)
     {
         std::lock_guard lock(mutex_);
-        if (blocks_.size() == MaxKept) {
-            System().UnmapMemory(blocks_.front().first, blocks_.front().second);
-            blocks_.erase(blocks_.begin());
-        }
+        inUse_ -= size;
         blocks_.emplace_back(data, size);
+        kept_ += size;
+        while (!blocks_.empty() && (blocks_.size() > MaxKept || kept_ > inUse_))
+            GiveBackOldest();
     }
 
 private:
+    void GiveBackOldest()
+    {
+        System().UnmapMemory(blocks_.front().first, blocks_.front().second);
+        kept_ -= blocks_.front().second;
+        blocks_.erase(blocks_.begin());
+    }
+
     static constexpr std::size_t MaxKept = 2;
     std::mutex mutex_;
     std::vector<std::pair<std::uint8_t*, std::size_t>> blocks_;
+    std::size_t kept_ = 0;   // bytes of the blocks kept
+    std::size_t inUse_ = 0;  // bytes of the large blocks in use
 };
 
 ReleasedBlocks& Released()
@@ -150,15 +177,18 @@ PixelMemory::PixelMemory(std::size_t bytes, Backing backing)
     if (!data_)
         throw OutOfResources();
     size_ = size;
-    if (ExactBlocks || size < LargePage || backing == Backing::Later)
+    if (ExactBlocks || size < LargePage)
         return;
-    try {
-        TouchPages(data_, size);
-    } catch (...) {
-        // The pages, or even the bands' bookkeeping, could not be had.
-        System().UnmapMemory(std::exchange(data_, nullptr), std::exchange(size_, 0));
-        throw OutOfResources();
+    if (backing == Backing::Now) {
+        try {
+            TouchPages(data_, size);
+        } catch (...) {
+            // The pages, or even the bands' bookkeeping, could not be had.
+            System().UnmapMemory(std::exchange(data_, nullptr), std::exchange(size_, 0));
+            throw OutOfResources();
+        }
     }
+    Released().Mapped(size_);
 }
 
 PixelMemory::PixelMemory(PixelMemory&& other) noexcept
@@ -191,6 +221,7 @@ void PixelMemory::Shrink(std::size_t bytes)
     if (kept >= size_)
         return;
     System().UnmapMemory(data_ + kept, size_ - kept);
+    Released().GivenBack(size_ - kept);
     size_ = kept;
 }
 

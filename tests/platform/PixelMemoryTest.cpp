@@ -7,6 +7,7 @@
 #include "platform/RunOperation.h"
 #include "platform/TBitmap.h"
 #include "platform/TPicture.h"
+#include "tests/platform/PhotoFiles.h"
 #include "tests/platform/SystemSeams.h"
 #include "tests/platform/TestFiles.h"
 
@@ -16,10 +17,12 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <utility>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -256,3 +259,98 @@ TEST(PixelMemory, ReadersDecodeIntoThePicturesOwnMemory)
 }
 
 }  // namespace
+
+namespace {
+
+// Every block given back to the system while a test runs.
+struct GivenBack {
+    static inline std::vector<std::pair<void*, std::size_t>> Blocks;
+    static inline void (*RealUnmap)(void*, std::size_t) = nullptr;
+
+    static void Install()
+    {
+        Blocks.clear();
+        RealUnmap = System().UnmapMemory;
+        System().UnmapMemory = [](void* memory, std::size_t bytes) {
+            Blocks.emplace_back(memory, bytes);
+            RealUnmap(memory, bytes);
+        };
+    }
+
+    static bool Includes(const void* data)
+    {
+        for (const auto& [memory, bytes] : Blocks)
+            if (data >= memory && data < static_cast<const std::uint8_t*>(memory) + bytes)
+                return true;
+        return false;
+    }
+};
+
+constexpr std::size_t Megabytes8 = std::size_t{8} << 20;
+
+}  // namespace
+
+// Memory that nothing holds any more goes back to the system, however large:
+// a picture that failed to load keeps none of it.
+TEST(PixelMemory, MemoryThatNothingHoldsGoesBack)
+{
+    const ReplacedSystemCalls replaced;
+    GivenBack::Install();
+    const void* data;
+    {
+        const PixelMemory block(Megabytes8);
+        data = block.Data();
+    }
+    EXPECT_TRUE(GivenBack::Includes(data));
+}
+
+// Blocks kept for the next picture of the same size hold no more than the
+// blocks in use, and one is still handed back for the next working copy.
+TEST(PixelMemory, KeptBlocksAreBoundedByWhatIsHeld)
+{
+    if (AddressChecked)
+        GTEST_SKIP() << "under the address checker no block is kept";
+    const ReplacedSystemCalls replaced;
+    GivenBack::Install();
+    const PixelMemory held(Megabytes8);
+    const void* first;
+    const void* second;
+    {
+        PixelMemory a(Megabytes8);
+        first = a.Data();
+        PixelMemory b(Megabytes8);
+        second = b.Data();
+        // b goes first: it is kept while a is held, then given back when a
+        // is released too, as held alone is in use and a is kept instead.
+    }
+    EXPECT_TRUE(GivenBack::Includes(second));
+    EXPECT_FALSE(GivenBack::Includes(first));
+    const PixelMemory next(Megabytes8);
+    EXPECT_EQ(next.Data(), first);
+}
+
+// A PNG that claims far more pixels than its bytes can hold is refused as
+// invalid before memory for them is asked for.
+TEST(PixelMemory, APngClaimingMoreThanItsBytesHoldIsRefusedAtOnce)
+{
+    const QByteArray png = PngClaiming(32768, 32768);
+    ASSERT_LT(png.size(), 80);
+
+    const ReplacedSystemCalls replaced;
+    static std::size_t largest;
+    largest = 0;
+    static void* (*realMap)(std::size_t);
+    realMap = System().MapMemory;
+    System().MapMemory = [](std::size_t bytes) {
+        largest = std::max(largest, bytes);
+        return realMap(bytes);
+    };
+    EXPECT_EQ(ErrorOf([&] { DecodePicture(png, PngKind()); }), "PNG image is not valid");
+    EXPECT_LT(largest, std::size_t{1} << 20);
+
+    // A file that size could hold is read as before.
+    const TBitmap small = BitmapOf({{qRgb(1, 2, 3)}});
+    QTemporaryDir folder;
+    WritePictureFile(small.SourceRows(), PngKind(), folder.filePath("small.png"));
+    EXPECT_TRUE(SameBitmap(TBitmap(ReadPictureFile(folder.filePath("small.png"), PngKind())), small));
+}
