@@ -1,6 +1,9 @@
 #include "cli/CommandLine.h"
 
 #include "cli/PictureFiles.h"
+#include "cli/QuotedName.h"
+#include "platform/Exception.h"
+#include "platform/StrToInt.h"
 
 #include <QFileInfo>
 
@@ -69,11 +72,26 @@ public:
     }
 
 private:
-    // "-" alone and "-" followed by more than one character (not "--") are
-    // file names.
+    // "-" alone is a file name, and so is "-" followed by more than one
+    // character (not "--") unless the first is an option that takes its value
+    // attached ("-t100").
     static bool IsOption(const QString& argument)
     {
-        return argument.startsWith(QLatin1String("--")) || (argument.size() == 2 && argument[0] == QLatin1Char('-'));
+        if (argument.startsWith(QLatin1String("--")) || (argument.size() == 2 && argument[0] == QLatin1Char('-')))
+            return true;
+        if (argument.size() < 3 || argument[0] != QLatin1Char('-'))
+            return false;
+        Found found;
+        bool takesValue = false;
+        return FindShort(argument[1], found, takesValue) && takesValue && found.Id != OptionId::OutputDir;
+    }
+
+    // "-o" takes its folder apart only: "-out.bmp" stays a file name, never a
+    // batch into a folder "ut.bmp".
+    static bool FindShort(QChar letter, Found& found, bool& takesValue)
+    {
+        return Find([&](const char*, char shortName) { return shortName != '\0' && letter == QLatin1Char(shortName); },
+                    found, takesValue);
     }
 
     bool TakeOption(const QString& argument)
@@ -88,15 +106,15 @@ private:
                 attached = argument.mid(equals + 1);
             found.Spelling = QStringLiteral("--") + name;
             if (!Find([&](const char* longName, char) { return name == QLatin1String(longName); }, found, takesValue))
-                return Fail(QStringLiteral("unknown option '%1'").arg(found.Spelling));
+                return Fail(QStringLiteral("unknown option %1").arg(QuotedArgument(found.Spelling)));
             if (attached && !takesValue)
                 return Fail(QStringLiteral("option '%1' takes no value").arg(found.Spelling));
         } else {
-            const QChar letter = argument[1];
-            found.Spelling = argument;
-            if (!Find([&](const char*, char shortName) { return shortName != '\0' && letter == QLatin1Char(shortName); },
-                      found, takesValue))
-                return Fail(QStringLiteral("unknown option '%1'").arg(found.Spelling));
+            found.Spelling = argument.left(2);
+            if (!FindShort(argument[1], found, takesValue))
+                return Fail(QStringLiteral("unknown option %1").arg(QuotedArgument(found.Spelling)));
+            if (argument.size() > 2)
+                attached = argument.mid(2);
         }
         if (takesValue) {
             if (!attached && next_ >= arguments_.size())
@@ -143,7 +161,7 @@ private:
         const QString name = positional.takeFirst();
         request.Operation = imaging::FindOperation(name.toStdString());
         if (!request.Operation)
-            return QStringLiteral("unknown operation '%1'").arg(name);
+            return QStringLiteral("unknown operation %1").arg(QuotedArgument(name));
         if (const auto& setting = request.Operation->Setting)
             request.SettingValue = setting->Default;
 
@@ -164,10 +182,11 @@ private:
                 return QStringLiteral("%1 takes INPUT and OUTPUT, or -o DIR and INPUT...").arg(name);
             request.Inputs = {positional[0]};
             request.Output = positional[1];
-            if (!request.Format && !WritableKindOfName(request.Output))
-                return QStringLiteral("cannot write a picture of kind '.%1': OUTPUT should end in .bmp, .png, .jpg "
+            request.OutputKind = request.Format ? request.Format : WritableKindOfName(request.Output);
+            if (!request.OutputKind)
+                return QStringLiteral("cannot write a picture of kind %1: OUTPUT should end in .bmp, .png, .jpg "
                                       "or .jpeg, or give --format")
-                    .arg(QFileInfo(request.Output).suffix());
+                    .arg(QuotedArgument(QLatin1Char('.') + QFileInfo(request.Output).suffix()));
         }
         return request;
     }
@@ -181,22 +200,28 @@ private:
                 return Fail(QStringLiteral("%1 takes no option '%2'").arg(QLatin1String(request.Operation->Name),
                                                                          found.Spelling));
             if (setting.TypedAsText) {
-                request.SettingText = found.Value;
+                try {
+                    request.SettingValue = StrToInt(found.Value);
+                } catch (const Exception& e) {
+                    return Fail(WithNamesQuoted(e.Message(), {found.Value}));
+                }
                 return true;
             }
             return Number(found, setting.Min, setting.Max, request.SettingValue);
         }
         case OptionId::Format:
-            if (!WritableKindNamed(found.Value))
-                return Fail(QStringLiteral("cannot write a picture of kind '%1': --format takes bmp, png or jpg")
-                                .arg(found.Value));
-            request.Format = found.Value;
+            request.Format = WritableKindNamed(found.Value);
+            if (!request.Format)
+                return Fail(QStringLiteral("cannot write a picture of kind %1: --format takes bmp, png, jpg or jpeg")
+                                .arg(QuotedArgument(found.Value)));
             return true;
         case OptionId::Quality:
             return Number(found, 1, 100, request.Quality);
         case OptionId::OutputDir:
             if (found.Value.isEmpty())
                 return Fail(QStringLiteral("option '%1' needs a folder").arg(found.Spelling));
+            if (found.Value == QLatin1String("-"))
+                return Fail(QStringLiteral("option '%1' needs a folder: '-' is no folder").arg(found.Spelling));
             request.OutputDir = found.Value;
             return true;
         case OptionId::Jobs: {
@@ -220,8 +245,8 @@ private:
     {
         const std::optional<int> number = WholeNumber(found.Value, min, max);
         if (!number)
-            return Fail(QStringLiteral("option '%1' takes a whole number %2, not '%3'")
-                            .arg(found.Spelling, RangeText(min, max), found.Value));
+            return Fail(QStringLiteral("option '%1' takes a whole number %2, not %3")
+                            .arg(found.Spelling, RangeText(min, max), QuotedArgument(found.Value)));
         value = *number;
         return true;
     }
@@ -241,7 +266,7 @@ private:
 
 }  // namespace
 
-std::variant<Request, QString> ReadCommandLine(const QStringList& arguments)
+std::variant<Request, QString> ReadRequest(const QStringList& arguments)
 {
     return Reader(arguments).Read();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/Operations.h"
+#include "platform/PictureFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,22 +14,24 @@ struct Request {
     enum class Action { Operate, Help, Version };
     Action What = Action::Operate;
     const imaging::Operation* Operation = nullptr;
-    // The setting's value: a number in range, or for a setting typed as text
-    // the text as given (read when the run starts); the default when not given.
+    // The setting's value (a text typed as the window's box takes it is read
+    // as the box reads it); the default when not given.
     int SettingValue = 0;
-    std::optional<QString> SettingText;
-    std::optional<QString> Format;  // --format, as given
-    int Quality = 92;
+    const PictureKind* Format = nullptr;  // --format's kind; nullptr when not given
+    int Quality = DefaultJpegQuality;
     std::optional<QString> OutputDir;  // a batch when set
     std::optional<int> Jobs;
     bool Quiet = false;
     QStringList Inputs;  // one unless a batch
-    QString Output;      // only when not a batch
+    // Only when not a batch: OUTPUT and the kind it is written as.
+    QString Output;
+    const PictureKind* OutputKind = nullptr;
 };
 
 // The command line after the program's name, read the conventional way:
 // options before, between or after the other arguments; "--NAME VALUE",
-// "--NAME=VALUE" or "-X VALUE"; "--" ends the options. Any other argument
-// beginning with "-" ("-", "-hat.bmp") is a file name. Returns the request,
-// or the problem in one line for a usage error.
-std::variant<Request, QString> ReadCommandLine(const QStringList& arguments);
+// "--NAME=VALUE", "-X VALUE" or "-XVALUE" ("-o DIR" apart only); "--" ends
+// the options. Any other argument beginning with "-" ("-", "-hat.bmp",
+// "-out.bmp") is a file name. Returns the request, or the problem in one line
+// for a usage error.
+std::variant<Request, QString> ReadRequest(const QStringList& arguments);

@@ -1,6 +1,7 @@
 #include "cli/HelpText.h"
 
 #include "imaging/Operations.h"
+#include "platform/PictureFile.h"
 
 #include <QStringList>
 
@@ -69,9 +70,9 @@ QString HelpText(int threads)
         "\n"
         "Options:\n");
     text += Entry(QStringLiteral("-f, --format KIND"),
-                  QStringLiteral("the kind to write: bmp, png or jpg (default: by OUTPUT's name, "
+                  QStringLiteral("the kind to write: bmp, png, jpg or jpeg (default: by OUTPUT's name, "
                                  ".bmp, .png, .jpg or .jpeg, case ignored; BMP when it has no extension)"));
-    text += Entry(QStringLiteral("    --quality N"), QStringLiteral("JPEG quality, 1..100, default 92"));
+    text += Entry(QStringLiteral("    --quality N"), QStringLiteral("JPEG quality, 1..100, default %1").arg(DefaultJpegQuality));
     text += Entry(QStringLiteral("-o, --output-dir DIR"),
                   QStringLiteral("a batch: each INPUT's result goes into DIR (created when missing) under "
                                  "INPUT's name; its extension is that of --format when given, and .bmp when "
@@ -86,17 +87,23 @@ QString HelpText(int threads)
     text += Entry(QStringLiteral("--"), QStringLiteral("end of options: every later argument is a file name"));
     text += QStringLiteral(
         "\n"
+        "A short option takes its value attached or apart (-t100, -t 100; -o DIR apart\n"
+        "only), a long one after '=' or apart. An argument beginning with '-' is a file\n"
+        "name unless it is one of the options above.\n"
         "INPUT is read as the window's Load reads it, by its extension: bmp, jpg, jpeg,\n"
-        "png or ico. An argument beginning with '-' is a file name unless it is one of\n"
-        "the options above. '-' as INPUT is standard input, whose kind (BMP, PNG, JPEG\n"
-        "or icon) is told from its first bytes; '-' as OUTPUT is standard output (BMP\n"
-        "unless --format says otherwise). A file is written through a temporary file in\n"
-        "its folder, so a failure leaves the old one as it was; a device or a FIFO is\n"
-        "written into.\n"
+        "png or ico. '-' as INPUT is standard input, whose kind (BMP, PNG, JPEG or\n"
+        "icon) is told from its first bytes; '-' as OUTPUT is standard output (BMP\n"
+        "unless --format says otherwise), never a terminal. A file is written through a\n"
+        "temporary file in its folder, so a failure leaves the old one as it was; a\n"
+        "device or a FIFO named as OUTPUT is written into.\n"
         "A batch never writes over one of its INPUTs, nor over a result written earlier\n"
-        "in the same run: such an INPUT fails, and the others go on. On a terminal it\n"
-        "shows one progress line on standard error: files done, time elapsed and time\n"
-        "remaining.\n"
+        "in the same run, nor into a result name that is no regular file: such an INPUT\n"
+        "fails, and the others go on. A file that fails for memory while others are in\n"
+        "flight is tried again alone after them. On a terminal a batch shows one\n"
+        "progress line on standard error: files done and failed, time elapsed and time\n"
+        "remaining; a batch with failures ends with 'bmplab-cli: F of N files failed'.\n"
+        "Names that hold control characters are quoted in messages as a shell would\n"
+        "read them back ('a'$'\\n''b.bmp').\n"
         "\n"
         "Exit status:\n"
         "  0  every operation succeeded\n"

@@ -1,37 +1,36 @@
 #include "cli/PictureFiles.h"
 
+#include "platform/BitmapFile.h"
 #include "platform/Exception.h"
-#include "platform/PictureFile.h"
 
 #include <QFileInfo>
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
 const QString StandardStream = QStringLiteral("-");
 
-// The registered kind of a writable kind's name.
-const PictureKind& KindOf(const WritableKind& kind)
-{
-    return *PictureKindNamed(kind.Name);
-}
+// Enough of a stream's start to tell every kind from its first bytes.
+constexpr qsizetype KindBytes = 16;
+// The most a bitmap's headers take, as for a bitmap file.
+constexpr qsizetype HeaderBytes = 64 * 1024;
+// The most any picture file holds: as a file's bytes, a stream's are all in
+// memory while Qt's reader decodes them.
+constexpr qint64 MaxStreamBytes = MaxPicturePixels * 8;
 
-// Every byte of standard input; raises "Cannot open file -" when reading
-// fails, and "Out of system resources" past what any picture file holds.
-QByteArray StandardInput()
+// Reads standard input until bytes holds size bytes or the input ends;
+// whether it ended. Raises "Cannot open file -" when reading fails.
+bool ReadUpTo(QByteArray& bytes, qint64 size)
 {
-    constexpr qint64 MaxBytes = MaxPicturePixels * 8;
-    QByteArray bytes;
-    qint64 done = 0;
-    for (;;) {
-        if (done == bytes.size()) {
-            if (done > MaxBytes)
-                throw OutOfResources();
-            bytes.resize(std::max<qint64>(2 * done, 1 << 16));
-        }
+    qint64 done = bytes.size();
+    while (done < size) {
+        bytes.resize(std::min(std::max<qint64>(2 * done, 64 * 1024), size));
         const ssize_t got = read(STDIN_FILENO, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done));
         if (got < 0 && errno == EINTR)
             continue;
@@ -42,43 +41,89 @@ QByteArray StandardInput()
         done += got;
     }
     bytes.truncate(done);
-    return bytes;
+    return done < size;
+}
+
+// A bitmap's bytes after its first ones: its headers, then, when it is
+// uncompressed, as many bytes as they claim and no more, so that a stream
+// is held to its claim as a file is to its size. A picture beyond the bound
+// fails at once.
+void ReadBitmapRest(QByteArray& bytes)
+{
+    std::optional<BitmapHeader> header;
+    for (qint64 size = 64; !(header = ReadBitmapHeader(bytes)); size *= 2)
+        if (size > HeaderBytes || ReadUpTo(bytes, size))
+            return;  // no headers: the decoder says so
+    CheckPictureSize(header->Width, header->Height < 0 ? -header->Height : header->Height);
+    const std::int64_t claimed = BitmapDataEnd(*header).value_or(MaxStreamBytes + 1);
+    if (!ReadUpTo(bytes, std::min<std::int64_t>(claimed, MaxStreamBytes + 1)) && bytes.size() > MaxStreamBytes)
+        throw OutOfResources();
+}
+
+// Whether standard output is a pipe or a socket whose reader has gone: its
+// writing end then polls as an error, or a hang-up, at once.
+bool StandardOutputReaderGone()
+{
+    pollfd output{STDOUT_FILENO, POLLOUT, 0};
+    return poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0;
+}
+
+// Standard input as a picture of the kind its first bytes claim; "Unknown
+// picture kind" when they claim none.
+TBitmap StandardInputPicture()
+{
+    QByteArray bytes;
+    ReadUpTo(bytes, KindBytes);
+    const PictureKind* kind = PictureKindOfContent(bytes);
+    if (!kind)
+        throw UnknownPictureKind();
+    if (kind == &BitmapKind())
+        ReadBitmapRest(bytes);
+    else if (!ReadUpTo(bytes, MaxStreamBytes + 1))
+        throw OutOfResources();
+    return DecodePicture(bytes, *kind);
 }
 
 }  // namespace
 
-// --format takes the names bmp, png and jpg.
-std::optional<WritableKind> WritableKindNamed(const QString& name)
+const PictureKind* WritableKindNamed(const QString& name)
 {
     const PictureKind* kind = PictureKindNamed(name);
-    if (!kind || !kind->Writable || name.compare(QLatin1String(kind->Extension), Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    return WritableKind{QLatin1String(kind->Extension), QLatin1String(kind->Extension)};
+    return kind && kind->Writable ? kind : nullptr;
 }
 
-std::optional<WritableKind> WritableKindOfName(const QString& fileName)
+const PictureKind* WritableKindOfName(const QString& fileName)
 {
     const QString extension = QFileInfo(fileName).suffix();
-    if (extension.isEmpty())
-        return WritableKindNamed(QStringLiteral("bmp"));
-    const PictureKind* kind = PictureKindNamed(extension);
-    if (!kind || !kind->Writable)
-        return std::nullopt;
-    return WritableKindNamed(QLatin1String(kind->Extension));
+    return extension.isEmpty() ? &BitmapKind() : WritableKindNamed(extension);
 }
 
 TBitmap ReadInput(const QString& input)
 {
     if (input == StandardStream)
-        return DecodePictureOfContent(StandardInput());
+        return StandardInputPicture();
     return ReadPictureFile(input, PictureKindOf(input));
 }
 
-void WriteOutput(const imaging::ConstPixelRows& rows, const FilledRows& filled, const WritableKind& kind, int quality,
+void WriteOutput(const imaging::ConstPixelRows& rows, const FilledRows& filled, const PictureKind& kind, int quality,
                  const QString& output, const QByteArray& colourProfile)
 {
-    if (output == StandardStream)
-        WritePicture(rows, KindOf(kind), STDOUT_FILENO, output, quality, &filled, colourProfile);
-    else
-        WritePictureFile(rows, KindOf(kind), output, quality, &filled, colourProfile);
+    if (output != StandardStream) {
+        WritePictureFile(rows, kind, output, quality, &filled, colourProfile);
+        return;
+    }
+    try {
+        WritePicture(rows, kind, STDOUT_FILENO, output, quality, &filled, colourProfile);
+    } catch (const Exception&) {
+        if (StandardOutputReaderGone())
+            throw Exception(StandardOutputFailure());
+        throw;
+    }
+}
+
+QString StandardOutputFailure()
+{
+    if (StandardOutputReaderGone())
+        return QStringLiteral("Cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(EPIPE)));
+    return CannotCreateFile(StandardStream).Message();
 }

@@ -21,15 +21,16 @@ constexpr const char* EraseLine = "\r\033[K";
 
 }  // namespace
 
-QString ProgressText(int done, int total, std::chrono::milliseconds elapsed)
+QString ProgressText(int done, int failed, int total, std::chrono::milliseconds elapsed)
 {
     using std::chrono::duration_cast, std::chrono::seconds;
     const QString remaining =
         done > 0 ? Duration(duration_cast<seconds>(elapsed * (total - done) / done)) : QStringLiteral("?");
-    return QStringLiteral("%1/%2 done, %3 elapsed, %4 remaining")
+    const QString failures = failed > 0 ? QStringLiteral(", %1 failed").arg(failed) : QString();
+    return QStringLiteral("%1/%2 done%3, %4 elapsed, %5 remaining")
         .arg(done)
         .arg(total)
-        .arg(Duration(duration_cast<seconds>(elapsed)), remaining);
+        .arg(failures, Duration(duration_cast<seconds>(elapsed)), remaining);
 }
 
 BatchReport::BatchReport(int total, bool showProgress) : total_(total), showProgress_(showProgress)
@@ -48,9 +49,17 @@ void BatchReport::Done(const QString& failure)
 {
     const std::lock_guard lock(mutex_);
     ++done_;
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
+        ++failed_;
         PrintToStandardError((showProgress_ ? QLatin1String(EraseLine) : QLatin1String()) + failure);
+    }
     DrawProgress();
+}
+
+int BatchReport::Failed()
+{
+    const std::lock_guard lock(mutex_);
+    return failed_;
 }
 
 void BatchReport::DrawProgress()
@@ -59,5 +68,5 @@ void BatchReport::DrawProgress()
         return;
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
-    WriteToStandardError(QLatin1String(EraseLine) + ProgressText(done_, total_, elapsed));
+    WriteToStandardError(QLatin1String(EraseLine) + ProgressText(done_, failed_, total_, elapsed));
 }

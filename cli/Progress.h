@@ -5,10 +5,10 @@
 #include <chrono>
 #include <mutex>
 
-// "3/10 done, 0:12 elapsed, 0:28 remaining": the remaining time is the
-// elapsed time per file done, times the files still to do; unknown ("?")
-// until a file is done.
-QString ProgressText(int done, int total, std::chrono::milliseconds elapsed);
+// "3/10 done, 1 failed, 0:12 elapsed, 0:28 remaining" (failures, of the files
+// done, only when there are some): the remaining time is the elapsed time per
+// file done, times the files still to do; unknown ("?") until a file is done.
+QString ProgressText(int done, int failed, int total, std::chrono::milliseconds elapsed);
 
 // What a batch says on standard error while it runs: one line per failure,
 // and, when standard error is a terminal, one progress line kept below them.
@@ -22,6 +22,8 @@ public:
 
     // One file is done; failure is its error line, empty when it succeeded.
     void Done(const QString& failure);
+    // How many of the files done failed.
+    int Failed();
 
 private:
     void DrawProgress();
@@ -29,6 +31,7 @@ private:
     std::mutex mutex_;
     const int total_;
     int done_ = 0;
+    int failed_ = 0;
     const bool showProgress_;
     const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };

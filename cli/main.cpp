@@ -3,15 +3,15 @@
 #include "cli/CommandLine.h"
 #include "cli/HelpText.h"
 #include "cli/PictureFiles.h"
+#include "cli/RunFile.h"
 #include "imaging/Threads.h"
-#include "platform/Exception.h"
 #include "platform/FileNames.h"
 #include "platform/ProcessSettings.h"
-#include "platform/RunOperation.h"
 #include "platform/StandardError.h"
-#include "platform/StrToInt.h"
 
 #include <QCoreApplication>
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -26,6 +26,12 @@ void PrintError(const QString& text)
     PrintToStandardError(QStringLiteral("bmplab-cli: ") + text);
 }
 
+void PrintUsageError(const QString& problem)
+{
+    PrintError(problem);
+    PrintToStandardError(QLatin1String(HelpHint));
+}
+
 // Prints text on standard output; a failure is reported as a failed
 // OUTPUT "-" is.
 int PrintToStandardOutput(const QString& text)
@@ -33,33 +39,18 @@ int PrintToStandardOutput(const QString& text)
     std::fputs(text.toUtf8().constData(), stdout);
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return 0;
-    PrintError(CannotCreateFile(QStringLiteral("-")).Message());
+    PrintError(StandardOutputFailure());
     return Failed;
 }
 
-// The setting's value; a text read by the angle box's rules raises what the
-// box raises.
-int SettingValue(const Request& request)
+int RunOne(const Request& request)
 {
-    return request.SettingText ? StrToInt(*request.SettingText) : request.SettingValue;
-}
-
-int RunOne(const Request& request, int value)
-{
-    const std::optional<WritableKind> kind =
-        request.Format ? WritableKindNamed(*request.Format) : WritableKindOfName(request.Output);
-    try {
-        TBitmap input = ReadInput(request.Inputs.front());
-        const QByteArray profile = input.ColourProfile();
-        RunOperationAndWrite(*request.Operation, value, std::move(input),
-                             [&](const imaging::ConstPixelRows& rows, const FilledRows& filled) {
-                                 WriteOutput(rows, filled, *kind, request.Quality, request.Output, profile);
-                             });
+    const FileRun run = RunFile(*request.Operation, request.SettingValue, request.Inputs.front(),
+                                *request.OutputKind, request.Quality, request.Output);
+    if (run.Failure.isEmpty())
         return 0;
-    } catch (...) {
-        PrintError(CurrentExceptionText());
-        return Failed;
-    }
+    PrintError(run.Failure);
+    return Failed;
 }
 
 }  // namespace
@@ -75,10 +66,9 @@ int main(int argc, char* argv[])
     // with an error that is reported, rather than end the program unheard.
     std::signal(SIGPIPE, SIG_IGN);
 
-    const std::variant<Request, QString> read = ReadCommandLine(arguments);
+    const std::variant<Request, QString> read = ReadRequest(arguments);
     if (const QString* problem = std::get_if<QString>(&read)) {
-        PrintError(*problem);
-        PrintToStandardError(QLatin1String(HelpHint));
+        PrintUsageError(*problem);
         return UsageError;
     }
     const Request& request = std::get<Request>(read);
@@ -87,12 +77,11 @@ int main(int argc, char* argv[])
     if (request.What == Request::Action::Version)
         return PrintToStandardOutput(QStringLiteral("bmplab-cli %1\n").arg(QLatin1String(PROJECT_VERSION)));
 
-    int value = 0;
-    try {
-        value = SettingValue(request);
-    } catch (...) {
-        PrintError(CurrentExceptionText());
-        return Failed;
+    // A picture's bytes would only garble the screen.
+    if (!request.OutputDir && request.Output == QLatin1String("-") && isatty(STDOUT_FILENO)) {
+        PrintUsageError(QStringLiteral("standard output is a terminal: a picture is not written to one; "
+                                       "redirect it or name an OUTPUT"));
+        return UsageError;
     }
-    return request.OutputDir ? RunBatch(request, value) : RunOne(request, value);
+    return request.OutputDir ? RunBatch(request) : RunOne(request);
 }

@@ -112,15 +112,37 @@ bool IsPlain24Bit(const BitmapHeader& header)
            && header.Compression == NoCompression;
 }
 
+namespace {
+
+bool IsUncompressed(const BitmapHeader& header)
+{
+    return header.Compression == NoCompression || header.Compression == Bitfields
+           || header.Compression == AlphaBitfields;
+}
+
+std::int64_t RowBytesOf(const BitmapHeader& header)
+{
+    return (header.Width * header.BitsPerPixel + 31) / 32 * 4;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> BitmapDataEnd(const BitmapHeader& header)
+{
+    const std::int64_t height = header.Height < 0 ? -header.Height : header.Height;
+    const std::int64_t rowBytes = RowBytesOf(header);
+    if (!IsUncompressed(header) || header.Width <= 0 || rowBytes <= 0 || header.Width * height > MaxPicturePixels)
+        return std::nullopt;
+    return header.PixelsStart + rowBytes * height;
+}
+
 void CheckBitmapHeader(const BitmapHeader& header, std::int64_t fileSize, const QString& kindName)
 {
     const std::int64_t height = header.Height < 0 ? -header.Height : header.Height;
     if (header.Width <= 0 || height == 0 || header.PixelsStart >= fileSize)
         throw InvalidPicture(kindName);
-    const bool uncompressed = header.Compression == NoCompression || header.Compression == Bitfields
-                              || header.Compression == AlphaBitfields;
-    const std::int64_t rowBytes = (header.Width * header.BitsPerPixel + 31) / 32 * 4;
-    if (uncompressed && rowBytes > 0 && height > (fileSize - header.PixelsStart) / rowBytes)
+    const std::int64_t rowBytes = RowBytesOf(header);
+    if (IsUncompressed(header) && rowBytes > 0 && height > (fileSize - header.PixelsStart) / rowBytes)
         throw InvalidPicture(kindName);
     CheckPictureSize(header.Width, height);
     // Qt's reader refuses larger pictures than this as if they were broken.

@@ -44,6 +44,11 @@ bool HasBitFields(const BitmapHeader& header);
 // straight into a picture's rows; every other bitmap goes to Qt's reader.
 bool IsPlain24Bit(const BitmapHeader& header);
 
+// Where the pixel data of an uncompressed bitmap ends, as its headers claim;
+// nothing for a compressed one, or one whose headers claim no size or more
+// pixels than any picture holds.
+std::optional<std::int64_t> BitmapDataEnd(const BitmapHeader& header);
+
 // Checks the headers against the size of the file: raises "<kindName> image
 // is not valid" when the pixel data cannot be there in full, and "Out of
 // system resources" when the picture is too large to hold or, for a bitmap

@@ -182,6 +182,43 @@ TEST(Cli, OutputIntoMissingFolderCannotBeCreated)
     EXPECT_EQ(run.Err, "bmplab-cli: Cannot create file " + target + "\n");
 }
 
+// A name that holds control characters is quoted, so that it can neither
+// forge a line nor reach the terminal's controls; plain names stay as they are.
+TEST(Cli, NamesThatDoNotPrintAreQuotedInMessages)
+{
+    struct NameCase {
+        QStringList arguments;
+        int exitCode;
+        QString err;
+    };
+    const NameCase cases[] = {
+        {{"gray", "a\nb.bmp", "out.bmp"}, 1, "bmplab-cli: Cannot open file 'a'$'\\n''b.bmp'\n"},
+        {{"gray", "in.bmp", "no\x1b[2J/out.bmp"}, 1, "bmplab-cli: Cannot create file 'no'$'\\033''[2J/out.bmp'\n"},
+        {{"gray", "in.b\rmp", "out.bmp"}, 1, "bmplab-cli: Unknown picture file extension (.'b'$'\\r''mp')\n"},
+        {{"gray", "-o", "out", "x\x1b[31m.bmp", "in.bmp"}, 1,
+         "bmplab-cli: 'x'$'\\033''[31m.bmp': Cannot open file 'x'$'\\033''[31m.bmp'\n"
+         "bmplab-cli: 1 of 2 files failed\n"},
+        {{"gray", "-o", "new\nfolder", "in.bmp"}, 0, ""},
+        {{"gr\nay", "in.bmp", "out.bmp"}, 2, "bmplab-cli: unknown operation 'gr'$'\\n''ay'\nTry 'bmplab-cli --help'.\n"},
+        {{"gray", "in.bmp", "out.b\tmp"}, 2,
+         "bmplab-cli: cannot write a picture of kind '.b'$'\\t''mp': OUTPUT should end in .bmp, .png, .jpg or .jpeg, "
+         "or give --format\nTry 'bmplab-cli --help'.\n"},
+    };
+    for (const NameCase& c : cases) {
+        CliFolder folder;
+        folder.WriteBitmap("in.bmp", 1, 1, {qRgb(1, 2, 3)});
+        const CliRun run = folder.Run(c.arguments);
+        const std::string what = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.ExitCode, c.exitCode) << what;
+        EXPECT_EQ(run.Err, c.err) << what;
+    }
+    // Bytes that are no UTF-8, as the shell passes them.
+    CliFolder folder;
+    const CliRun run = folder.Shell("\"$CLI\" gray \"$(printf 'gone\\351.bmp')\" out.bmp");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "bmplab-cli: Cannot open file 'gone'$'\\351''.bmp'\n");
+}
+
 // Each usage error is one line naming the problem and a hint; nothing is
 // read or written.
 TEST(Cli, UsageErrorsSayTheProblemInOneLineAndExitTwo)
@@ -208,13 +245,20 @@ TEST(Cli, UsageErrorsSayTheProblemInOneLineAndExitTwo)
         {{"gray", "a.bmp", "b.gif"},
          "cannot write a picture of kind '.gif': OUTPUT should end in .bmp, .png, .jpg or .jpeg, or give --format"},
         {{"gray", "--format", "gif", "a.bmp", "b.bmp"},
-         "cannot write a picture of kind 'gif': --format takes bmp, png or jpg"},
+         "cannot write a picture of kind 'gif': --format takes bmp, png, jpg or jpeg"},
         {{"gray", "--quality", "0", "a.bmp", "b.jpg"}, "option '--quality' takes a whole number 1..100, not '0'"},
         {{"gray", "--quality", "101", "a.bmp", "b.jpg"}, "option '--quality' takes a whole number 1..100, not '101'"},
         {{"gray", "-j", "2", "a.bmp", "b.bmp"}, "option '--jobs' (-j) is for a batch: it needs -o DIR"},
         {{"gray", "-o", "out", "-j", "0", "a.bmp"}, "option '-j' takes a whole number 1 or more, not '0'"},
         {{"gray", "-o", "out"}, "no INPUT given"},
         {{"gray", "-o", "out", "a.bmp", "-"}, "standard input ('-') cannot be part of a batch (-o)"},
+        {{"gray", "-o", "-", "a.bmp"}, "option '-o' needs a folder: '-' is no folder"},
+        {{"gray", "--output-dir=-", "a.bmp"}, "option '--output-dir' needs a folder: '-' is no folder"},
+        {{"rotate", "-a", "", "a.bmp", "b.bmp"}, "'' is not a valid integer value"},
+        {{"rotate", "--angle=1e3", "a.bmp", "b.bmp"}, "'1e3' is not a valid integer value"},
+        {{"rotate", "-o", "out", "-a", "x", "a.bmp"}, "'x' is not a valid integer value"},
+        {{"binarize", "-t1x", "a.bmp", "b.bmp"}, "option '-t' takes a whole number 0..255, not '1x'"},
+        {{"gray", "-t100", "a.bmp", "b.bmp"}, "gray takes no option '-t'"},
     };
     for (const UsageCase& c : cases) {
         CliFolder folder;

@@ -4,6 +4,8 @@
 
 #include "imaging/Operations.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +44,41 @@ TEST(CliCommandLine, EverySpellingOfAnOptionGivesTheSameResult)
             if (first.isEmpty())
                 first = bytes;
             EXPECT_EQ(bytes, first) << arguments.join(' ').toStdString();
+        }
+    }
+}
+
+// A short option takes its value attached as getopt reads it ("-t100" is
+// the threshold 100, never a file name); "-o" takes its folder apart only.
+TEST(CliCommandLine, ShortOptionsTakeTheirValueAttached)
+{
+    struct AttachedCase {
+        QStringList attached, apart;
+        QString result;
+    };
+    const AttachedCase cases[] = {
+        {{"binarize", "-t100", "in.bmp", "out.bmp"}, {"binarize", "-t", "100", "in.bmp", "out.bmp"}, "out.bmp"},
+        {{"brightness", "in.bmp", "-d-20", "out.bmp"}, {"brightness", "in.bmp", "-d", "-20", "out.bmp"}, "out.bmp"},
+        {{"rotate", "-a30", "in.bmp", "out.bmp"}, {"rotate", "-a", "30", "in.bmp", "out.bmp"}, "out.bmp"},
+        {{"gray", "-fpng", "in.bmp", "out"}, {"gray", "-f", "png", "in.bmp", "out"}, "out"},
+        {{"negative", "-j4", "-o", "dir", "in.bmp"}, {"negative", "-j", "4", "-o", "dir", "in.bmp"}, "dir/in.bmp"},
+    };
+    for (const AttachedCase& c : cases) {
+        CliFolder attached, apart, unset;
+        for (const CliFolder* folder : {&attached, &apart, &unset})
+            ThreePixels(*folder);
+        const CliRun run = attached.Run(c.attached);
+        const std::string what = c.attached.join(' ').toStdString();
+        ASSERT_EQ(run.ExitCode, 0) << what << run.Err.toStdString();
+        ASSERT_EQ(apart.Run(c.apart).ExitCode, 0) << what;
+        EXPECT_EQ(attached.Read(c.result), apart.Read(c.result)) << what;
+        // Without the option, a different result: its value was used.
+        QStringList withoutOption = c.apart;
+        const qsizetype option = withoutOption.indexOf(QRegularExpression("^-[tdaf]$"));
+        if (option >= 0) {
+            withoutOption.remove(option, 2);
+            ASSERT_EQ(unset.Run(withoutOption).ExitCode, 0) << what;
+            EXPECT_NE(attached.Read(c.result), unset.Read(c.result)) << what;
         }
     }
 }

@@ -29,6 +29,8 @@ TEST(CliKinds, FormatOverridesTheName)
         {{"--format", "png", "out.bmp"}, "out.bmp", PngMagic},
         {{"-f", "JPG", "out.png"}, "out.png", JpegMagic},
         {{"--format=jpg", "out"}, "out", JpegMagic},
+        {{"--format", "jpeg", "out.bmp"}, "out.bmp", JpegMagic},
+        {{"-f", "JPEG", "out"}, "out", JpegMagic},
         {{"-f", "bmp", "out.gif"}, "out.gif", BitmapMagic},
         {{"out.png", "--format", "bmp"}, "out.png", BitmapMagic},
     };

@@ -32,8 +32,8 @@ TEST(Cli, RotateRefusesAnAngleThatIsNotAWholeNumber)
     CliFolder folder;
     const QString input = folder.WriteBitmap("in.bmp", 1, 1, {qRgb(200, 100, 50)});
     const CliRun run = folder.Run({"rotate", "-a", "4.5", input, "out.bmp"});
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "bmplab-cli: '4.5' is not a valid integer value\n");
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Err, "bmplab-cli: '4.5' is not a valid integer value\nTry 'bmplab-cli --help'.\n");
     EXPECT_FALSE(QFile::exists(folder.Path("out.bmp")));
 }
 

@@ -1,0 +1,46 @@
+#include "cli/RunFile.h"
+
+#include "cli/PictureFiles.h"
+#include "cli/QuotedName.h"
+#include "platform/Exception.h"
+#include "platform/RunOperation.h"
+
+#include <QFileInfo>
+
+#include <new>
+
+namespace {
+
+// Inside a catch block: whether the exception being handled is memory that
+// could not be had.
+bool ShortOfMemory()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (const Exception& e) {
+        return e.Message() == OutOfResources().Message();
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+FileRun RunFile(const imaging::Operation& operation, int value, const QString& input, const PictureKind& kind,
+                int quality, const QString& output)
+{
+    try {
+        TBitmap picture = ReadInput(input);
+        const QByteArray profile = picture.ColourProfile();
+        RunOperationAndWrite(operation, value, std::move(picture),
+                             [&](const imaging::ConstPixelRows& rows, const FilledRows& filled) {
+                                 WriteOutput(rows, filled, kind, quality, output, profile);
+                             });
+        return {};
+    } catch (...) {
+        // The texts name INPUT, OUTPUT or INPUT's extension.
+        return {WithNamesQuoted(CurrentExceptionText(), {input, output, QFileInfo(input).suffix()}), ShortOfMemory()};
+    }
+}
