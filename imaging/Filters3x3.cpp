@@ -5,7 +5,8 @@
 // three bytes. The kernels are plain loops over the row that the compiler
 // turns into vector code, on bytes and 16-bit sums: a window sums to at most
 // 2295, so nothing is cut off, and narrow lanes put 16 or 32 pixels into one
-// vector. Each gives exactly what the window functions of WorkGrid give.
+// vector. Each gives exactly what the window functions of the tests' WorkGrid
+// give.
 #include "imaging/Filters3x3.h"
 
 #include "imaging/Bands.h"

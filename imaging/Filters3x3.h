@@ -7,7 +7,8 @@ namespace imaging {
 // The 3x3 filters. Each takes the blue byte of every pixel and writes one
 // value, computed from the blue bytes of the pixel's 3x3 window, into the
 // blue, green and red bytes of the pixel; neighbours outside the picture count
-// as 0. WorkGrid holds the plain definition of each value:
+// as 0. The tests hold each against its plain definition (WorkGrid, in
+// tests/imaging):
 void MeanFilter(const PixelRows& rows);     // Mean3x3
 void MedianFilter(const PixelRows& rows);   // Median3x3
 void EdgeFilter(const PixelRows& rows);     // RowGradient + ColumnGradient

@@ -7,7 +7,6 @@
 // builds the plain loops alone: the CMake option of that name sets it, and so
 // does the configure check when the compiler lacks any of these.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -167,9 +166,5 @@ void TakeBlue(const std::uint8_t* pixels, std::uint8_t* blue, int width);
 
 // Writes each of width gray bytes into the three bytes of its pixel.
 void WriteGray(std::uint8_t* pixels, const std::uint8_t* gray, int width);
-
-// Replaces each of count bytes, byte i being of channel i % 3, by
-// StretchValue of it about its channel's mean.
-void StretchBytes(std::uint8_t* bytes, std::size_t count, const std::array<int, 3>& means);
 
 }  // namespace imaging

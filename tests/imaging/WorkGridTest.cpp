@@ -1,5 +1,5 @@
 #include "imaging/Filters3x3.h"
-#include "imaging/WorkGrid.h"
+#include "tests/imaging/WorkGrid.h"
 
 #include "TestPicture.h"
 

@@ -146,13 +146,38 @@ TEST_F(InstallTest, CompletionOffersOperationsOptionsAndPictures)
         {"bmplab-cli --v", "--version"},
         {"bmplab-cli rotate --a", "--angle"},
         {"bmplab-cli binarize -", "-- --format --help --jobs --output-dir --quality --quiet --threshold -f -h -j -o -t"},
-        {"bmplab-cli gray --format ", "bmp jpg png"},
+        {"bmplab-cli gray --format ", "bmp jpeg jpg png"},
         {"bmplab-cli gray ", "photo.jpg results scan.BMP"},
         {"bmplab-cli lpf -o ", "results"},
         {"bmplab-cli binarize -t ", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Completions(script, QLatin1String(c.Line), folder.path()), QLatin1String(c.Offered)) << c.Line;
+}
+
+}  // namespace
+
+namespace {
+
+// Without GoogleTest the programs are still built; the tests are off, and
+// one line says so.
+TEST(Configure, WithoutGoogleTestBuildsTheProgramsWithTheTestsOff)
+{
+    const QTemporaryDir build;
+    const ProgramRun configured =
+        RunProgram(QStringLiteral(CMAKE_COMMAND),
+                   {QStringLiteral("-G"), QStringLiteral("Unix Makefiles"), QStringLiteral("-S"), QStringLiteral(SOURCE_DIR),
+                    QStringLiteral("-B"), build.path(),
+                    QStringLiteral("-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"), QStringLiteral("-DBMPLAB_BENCH=OFF")});
+    ASSERT_EQ(configured.ExitCode, 0) << configured.Output.toStdString();
+    EXPECT_EQ(configured.Output.count(QStringLiteral("GoogleTest not found")), 1) << configured.Output.toStdString();
+    const ProgramRun targets =
+        RunProgram(QStringLiteral(CMAKE_COMMAND), {QStringLiteral("--build"), build.path(), QStringLiteral("--target"),
+                                                   QStringLiteral("help")});
+    ASSERT_EQ(targets.ExitCode, 0) << targets.Output.toStdString();
+    for (const char* program : {"... bmplab\n", "... bmplab-cli\n"})
+        EXPECT_TRUE(targets.Output.contains(QLatin1String(program))) << program;
+    EXPECT_FALSE(targets.Output.contains(QStringLiteral("_tests"))) << targets.Output.toStdString();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "imaging/WorkGrid.h"
+#include "tests/imaging/WorkGrid.h"
 
 #include <algorithm>
 #include <array>
