@@ -34,10 +34,12 @@ std::vector<Piece> PiecesOf(const QString& name)
     return pieces;
 }
 
+// Whether a piece shows as itself or, a byte, as ReadableFileName shows it
+// (\xHH).
 bool Prints(const Piece& piece)
 {
     const char32_t c = piece.Character;
-    return !piece.Byte && c >= 0x20 && c != 0x7F && QChar::isPrint(c);
+    return piece.Byte || (c >= 0x20 && c != 0x7F && QChar::isPrint(c));
 }
 
 bool AllPrint(const std::vector<Piece>& pieces)
@@ -45,26 +47,25 @@ bool AllPrint(const std::vector<Piece>& pieces)
     return std::all_of(pieces.begin(), pieces.end(), Prints);
 }
 
-// A piece that does not print, as a shell's $'...' writes it: the usual
-// letter escapes, else each of its bytes (a character's in UTF-8) in octal.
+// A piece as a shell's $'...' writes it: a byte as \xHH, a character that
+// does not print as its letter escape, else each byte of its UTF-8 form in
+// octal.
 QString Escaped(const Piece& piece)
 {
-    if (!piece.Byte) {
-        switch (piece.Character) {
-        case '\a': return QStringLiteral("\\a");
-        case '\b': return QStringLiteral("\\b");
-        case '\t': return QStringLiteral("\\t");
-        case '\n': return QStringLiteral("\\n");
-        case '\v': return QStringLiteral("\\v");
-        case '\f': return QStringLiteral("\\f");
-        case '\r': return QStringLiteral("\\r");
-        default: break;
-        }
+    if (piece.Byte)
+        return QString::asprintf("\\x%02X", static_cast<unsigned>(piece.Character));
+    switch (piece.Character) {
+    case '\a': return QStringLiteral("\\a");
+    case '\b': return QStringLiteral("\\b");
+    case '\t': return QStringLiteral("\\t");
+    case '\n': return QStringLiteral("\\n");
+    case '\v': return QStringLiteral("\\v");
+    case '\f': return QStringLiteral("\\f");
+    case '\r': return QStringLiteral("\\r");
+    default: break;
     }
-    const QByteArray bytes = piece.Byte ? QByteArray(1, static_cast<char>(piece.Character))
-                                        : QString::fromUcs4(&piece.Character, 1).toUtf8();
     QString escaped;
-    for (const char byte : bytes)
+    for (const char byte : QString::fromUcs4(&piece.Character, 1).toUtf8())
         escaped += QStringLiteral("\\%1").arg(static_cast<unsigned char>(byte), 3, 8, QLatin1Char('0'));
     return escaped;
 }
@@ -75,7 +76,7 @@ QString QuotedName(const QString& name)
 {
     const std::vector<Piece> pieces = PiecesOf(name);
     if (AllPrint(pieces))
-        return name;
+        return ReadableFileName(name);
 
     // Runs of printing characters in '...', runs of the others in $'...',
     // and a quote as \' between them; it starts with a quote whatever comes
@@ -95,10 +96,10 @@ QString QuotedName(const QString& name)
         within = next;
     };
     for (const Piece& piece : pieces) {
-        if (Prints(piece) && piece.Character == '\'') {
+        if (!piece.Byte && piece.Character == '\'') {
             enter(Within::Nothing);
             quoted += QStringLiteral("\\'");
-        } else if (Prints(piece)) {
+        } else if (Prints(piece) && !piece.Byte) {
             enter(Within::Quotes);
             quoted += QString::fromUcs4(&piece.Character, 1);
         } else {
@@ -112,15 +113,16 @@ QString QuotedName(const QString& name)
 
 QString QuotedArgument(const QString& text)
 {
-    return AllPrint(PiecesOf(text)) ? QLatin1Char('\'') + text + QLatin1Char('\'') : QuotedName(text);
+    return AllPrint(PiecesOf(text)) ? QLatin1Char('\'') + ReadableFileName(text) + QLatin1Char('\'') : QuotedName(text);
 }
 
 QString WithNamesQuoted(QString text, const QStringList& names)
 {
     for (const QString& name : names) {
+        const QString readable = ReadableFileName(name);
         const QString quoted = QuotedName(name);
-        if (!name.isEmpty() && quoted != name)
-            text.replace(ReadableFileName(name), quoted);
+        if (!name.isEmpty() && quoted != readable)
+            text.replace(readable, quoted);
     }
     return text;
 }

@@ -212,11 +212,12 @@ TEST(Cli, NamesThatDoNotPrintAreQuotedInMessages)
         EXPECT_EQ(run.ExitCode, c.exitCode) << what;
         EXPECT_EQ(run.Err, c.err) << what;
     }
-    // Bytes that are no UTF-8, as the shell passes them.
+    // A byte that is no UTF-8 beside a control character, as the shell
+    // passes them.
     CliFolder folder;
-    const CliRun run = folder.Shell("\"$CLI\" gray \"$(printf 'gone\\351.bmp')\" out.bmp");
+    const CliRun run = folder.Shell("\"$CLI\" gray \"$(printf 'gone\\351\\n.bmp')\" out.bmp");
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "bmplab-cli: Cannot open file 'gone'$'\\351''.bmp'\n");
+    EXPECT_EQ(run.Err, "bmplab-cli: Cannot open file 'gone'$'\\xE9\\n''.bmp'\n");
 }
 
 // Each usage error is one line naming the problem and a hint; nothing is

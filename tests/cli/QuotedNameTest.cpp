@@ -35,14 +35,17 @@ TEST(QuotedName, QuotesOnlyNamesWithCharactersThatDoNotPrint)
         EXPECT_EQ(QuotedName(c.name), c.shown) << c.shown.toStdString();
 }
 
-// A byte that is no part of valid UTF-8 is written as its octal escape, as
-// a shell reads it back.
-TEST(QuotedName, BytesThatAreNoUtf8AreEscaped)
+// A byte that is no part of valid UTF-8 shows as \xHH, as the platform's
+// messages show it; in a name that is quoted, as the shell's escape of it.
+TEST(QuotedName, BytesThatAreNoUtf8ShowAsTheirHexadecimal)
 {
     const QString latin = FileNameOfBytes("latin\xE9.bmp");
-    EXPECT_EQ(QuotedName(latin), "'latin'$'\\351''.bmp'");
-    EXPECT_EQ(QuotedName(FileNameOfBytes("\xFF\n\xFE")), "''$'\\377\\n\\376'");
-    EXPECT_EQ(WithNamesQuoted(CannotOpenFile(latin).Message(), {latin}), "Cannot open file 'latin'$'\\351''.bmp'");
+    EXPECT_EQ(QuotedName(latin), "latin\\xE9.bmp");
+    EXPECT_EQ(WithNamesQuoted(CannotOpenFile(latin).Message(), {latin}), "Cannot open file latin\\xE9.bmp");
+    const QString broken = FileNameOfBytes("\xFF\n\xFE'.bmp");
+    EXPECT_EQ(QuotedName(broken), "''$'\\xFF\\n\\xFE'\\''.bmp'");
+    EXPECT_EQ(WithNamesQuoted(CannotOpenFile(broken).Message(), {broken}),
+              "Cannot open file ''$'\\xFF\\n\\xFE'\\''.bmp'");
 }
 
 TEST(QuotedName, UsageMessagesQuoteEveryArgument)
