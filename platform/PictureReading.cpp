@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -31,26 +32,37 @@ namespace {
 struct ReadFailed {};
 
 // One channel of a bit-field pixel: the bits of mask, scaled from 0..max to
-// 0..255 and rounded to the nearest.
+// 0..255 and rounded to the nearest. A field of up to 16 bits (every field
+// of a 16-bit pixel) is scaled through a table, as a division per channel
+// would cost more than the rest of the read.
 class BitField {
 public:
     explicit BitField(std::uint32_t mask)
         : mask_(mask), shift_(mask ? std::countr_zero(mask) : 0), max_(mask >> shift_)
     {
+        if (max_ <= 0xFFFF)
+            for (std::uint32_t value = 0; value <= max_; ++value)
+                table_.push_back(Rounded(value));
     }
 
     std::uint8_t Scaled(std::uint32_t pixel) const
     {
-        if (max_ == 0)
-            return 0;
-        const std::uint64_t value = (pixel & mask_) >> shift_;
-        return static_cast<std::uint8_t>((value * 510 + max_) / (std::uint64_t{2} * max_));
+        const std::uint32_t value = (pixel & mask_) >> shift_;
+        return table_.empty() ? Rounded(value) : table_[value];
     }
 
 private:
+    std::uint8_t Rounded(std::uint64_t value) const
+    {
+        if (max_ == 0)
+            return 0;
+        return static_cast<std::uint8_t>((value * 510 + max_) / (std::uint64_t{2} * max_));
+    }
+
     std::uint32_t mask_;
     int shift_;
     std::uint32_t max_;
+    std::vector<std::uint8_t> table_;
 };
 
 // Enough of a bitmap file's start to hold its headers.
@@ -171,17 +183,20 @@ PixelBuffer BitFieldPixels(const BitmapHeader& header, const QByteArray& bytes)
     const int pixelBytes = header.BitsPerPixel / 8;
     const std::int64_t rowBytes = (header.Width * header.BitsPerPixel + 31) / 32 * 4;
     const imaging::PixelRows rows = pixels.Rows();
-    for (int row = 0; row < height; ++row) {
-        const auto* from = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + header.PixelsStart + rowBytes * row;
-        std::uint8_t* to = rows.ScanLine(header.Height < 0 ? row : height - 1 - row);
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t value = 0;
-            for (int i = pixelBytes - 1; i >= 0; --i)
-                value = (value << 8) | from[pixelBytes * x + i];
-            for (int channel = 0; channel < 3; ++channel)
-                to[3 * x + channel] = fields[channel].Scaled(value);
+    imaging::RunBands(imaging::SplitIntoBands(height, width), [&](int first, int last) {
+        for (int row = first; row < last; ++row) {
+            const auto* from =
+                reinterpret_cast<const std::uint8_t*>(bytes.constData()) + header.PixelsStart + rowBytes * row;
+            std::uint8_t* to = rows.ScanLine(header.Height < 0 ? row : height - 1 - row);
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t value = 0;
+                for (int i = pixelBytes - 1; i >= 0; --i)
+                    value = (value << 8) | from[pixelBytes * x + i];
+                for (int channel = 0; channel < 3; ++channel)
+                    to[3 * x + channel] = fields[channel].Scaled(value);
+            }
         }
-    }
+    });
     pixels.ClearPadding();
     return pixels;
 }
