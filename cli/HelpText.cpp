@@ -1,6 +1,7 @@
 #include "cli/HelpText.h"
 
 #include "imaging/Operations.h"
+#include "imaging/SettingText.h"
 #include "platform/PictureFile.h"
 
 #include <QStringList>
@@ -39,14 +40,7 @@ QString SettingEntry(const imaging::OperationSetting& setting)
     const QString value = setting.TypedAsText ? QStringLiteral("TEXT") : QStringLiteral("N");
     const QString name = QStringLiteral("    -%1, --%2 %3").arg(QLatin1Char(setting.ShortName))
                              .arg(QLatin1String(setting.LongName), value);
-    QString text = QString::fromUtf8(setting.Summary);
-    if (setting.TypedAsText)
-        text += QStringLiteral(", read as the window's angle box reads it (leading spaces, a whole number, or "
-                               "hexadecimal after $ or 0x), default \"%1\"")
-                    .arg(setting.Default);
-    else
-        text += QStringLiteral(", %1..%2, default %3").arg(setting.Min).arg(setting.Max).arg(setting.Default);
-    return Entry(name.mid(2), text);
+    return Entry(name.mid(2), QString::fromStdString(imaging::SettingText(setting)));
 }
 
 }  // namespace

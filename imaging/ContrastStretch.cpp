@@ -81,8 +81,8 @@ void StretchBytes(std::uint8_t* bytes, std::size_t count, const std::array<int, 
         bytes[i] = static_cast<std::uint8_t>(StretchValue(bytes[i], means[i % 3]));
 }
 
-// Replaces every byte by StretchValue of it about its channel's mean, in
-// bands of rows.
+}  // namespace
+
 void StretchChannels(const PixelRows& rows, const std::array<int, 3>& means)
 {
     ForEachBand(rows, [&](const PixelRows& band) {
@@ -90,8 +90,6 @@ void StretchChannels(const PixelRows& rows, const std::array<int, 3>& means)
             StretchBytes(band.ScanLine(y), 3 * static_cast<std::size_t>(band.Width), means);
     });
 }
-
-}  // namespace
 
 void ColourContrast(const PixelRows& rows)
 {

@@ -2,6 +2,8 @@
 
 #include "imaging/PixelRows.h"
 
+#include <array>
+
 namespace imaging {
 
 // The stretched value of a channel value t about its channel mean m: 2t - m,
@@ -11,6 +13,11 @@ inline int StretchValue(int t, int m)
     const int r = 2 * t - m;
     return r < 0 ? 0 : (r > 255 ? 255 : r);
 }
+
+// Replaces every byte by StretchValue of it about the mean given for its
+// channel (blue, green, red), in bands of rows. A picture cut into pieces is
+// stretched piece by piece with the whole picture's means.
+void StretchChannels(const PixelRows& rows, const std::array<int, 3>& means);
 
 // Stretches each channel (blue, green, red) about its own mean over the
 // whole picture. The means are truncated integer averages.
