@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Installs what bmplab needs, where it is missing, by purpose:
-#   build    compilers, CMake, Qt
+#   build    compilers, CMake, Qt, and the Python module's pybind11 and numpy
 #   run      a virtual display for machines without one, the captions' fonts
 #   test     GoogleTest, Google Benchmark, the validators and tools the suites run
+#            (pytest, Dask, GNU parallel, an sshd and rsync for the ssh recipes)
 #   fuzz     clang with libFuzzer
-#   package  what CPack needs to build a .deb
+#   package  what CPack needs to build a .deb, and Debian's checker of packages
 #   shot     what scripts/screenshot.sh drives the window with
 # Usage: scripts/setup.sh [PURPOSE...]   (none: build run test, what scripts/test.sh needs)
 set -euo pipefail
 
 declare -A group=(
-  [build]="build-essential cmake pkg-config qt6-base-dev libgl-dev"
+  [build]="build-essential cmake pkg-config qt6-base-dev libgl-dev python3-dev python3-numpy pybind11-dev"
   [run]="xvfb xauth fonts-arphic-uming fonts-liberation2"
-  [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream bash-completion groff-base parallel"
+  [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream bash-completion groff-base parallel
+          python3-pytest python3-dask python3-distributed openssh-server openssh-client rsync"
   [fuzz]="clang libclang-rt-14-dev"
-  [package]="dpkg-dev file"
+  [package]="dpkg-dev file lintian"
   [shot]="xvfb xauth xdotool x11-apps imagemagick"
 )
 

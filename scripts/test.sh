@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test suite through CTest:
 # once as a release build and once built with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Then the imaging suite once more, built with the
-# plain loops alone (no processor-specific code).
+# UndefinedBehaviorSanitizer (without the Python module: a sanitized module
+# only loads into a Python that has the sanitizer preloaded). Then the
+# imaging suite once more, built with the plain loops alone (no
+# processor-specific code).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -24,7 +26,8 @@ run_suite build -DCMAKE_BUILD_TYPE=Release
 # crashes at exit. The blocks are reached through the heap all the same, so
 # the checker is told not to keep the list.
 export ASAN_OPTIONS=intercept_tls_get_addr=0
-run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBMPLAB_SANITIZE=ON -DBMPLAB_BENCH=OFF
+echo "test: the sanitizer build leaves the Python module and its suites out; the release build above ran them"
+run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBMPLAB_SANITIZE=ON -DBMPLAB_BENCH=OFF -DBMPLAB_PYTHON=OFF
 
 cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DBMPLAB_PLAIN_KERNELS=ON -DBMPLAB_BENCH=OFF >/dev/null
 cmake --build build-plain -j"$jobs" --target imaging_tests

@@ -65,6 +65,9 @@ TEST_F(InstallTest, EveryFileLandsWhereADesktopLooksForIt)
     };
     for (const QString& size : QStringLiteral(ICON_SIZES).split(QLatin1Char(' ')))
         expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/bmplab.png").arg(size);
+#ifdef PYTHON_FILES
+    expected << QStringLiteral(PYTHON_FILES).split(QLatin1Char(' '));
+#endif
 
     QStringList found;
     QDirIterator files(prefix->path(), QDir::Files, QDirIterator::Subdirectories);
@@ -113,6 +116,28 @@ TEST_F(InstallTest, ManualPagesFormatWithoutWarnings)
         EXPECT_EQ(run.Output, QString()) << page;
     }
 }
+
+#ifdef PYTHON
+// The module imports from the prefix's site folder, away from the build, and
+// runs an operation; its same bytes are the Python suites' work.
+TEST_F(InstallTest, PythonImportsTheModuleFromThePrefix)
+{
+    QProcess python;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONPATH"), Installed(QStringLiteral(PYTHON_SITE)));
+    python.setProcessEnvironment(environment);
+    python.setProcessChannelMode(QProcess::MergedChannels);
+    python.setWorkingDirectory(prefix->path());
+    python.start(QStringLiteral(PYTHON),
+                 {QStringLiteral("-c"), QStringLiteral("import bmplab, numpy\n"
+                                                       "print(bmplab.__file__)\n"
+                                                       "print(bmplab.negative(numpy.zeros((1, 2, 3), numpy.uint8)).tolist())")});
+    ASSERT_TRUE(python.waitForFinished(120000));
+    EXPECT_EQ(python.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(python.readAll()),
+              Installed(QStringLiteral(PYTHON_SITE "/bmplab/__init__.py\n[[[255, 255, 255], [255, 255, 255]]]\n")));
+}
+#endif
 
 // What the completion offers for a command line typed up to its end.
 QString Completions(const QString& script, const QString& line, const QString& folder)

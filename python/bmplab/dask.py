@@ -1,0 +1,202 @@
+"""bmplab's operations on Dask arrays, and bitmaps larger than memory.
+
+run(operation, array, ...) gives the bytes the whole picture would give, on a
+Dask array of shape (height, width, 3) and dtype uint8 chunked in bands or
+tiles: point operations chunk by chunk; the 3x3 filters chunk by chunk with
+the neighbouring row and column of each chunk (the picture's own border rule
+at its true edges only); the contrast stretches with the whole picture's
+means, computed first; every other operation (rotation) on the whole picture
+at once. open_bitmap and write_bitmap move a 24-bit bitmap's rows band by
+band, so a picture larger than the workers' memory goes through.
+"""
+import functools
+import os
+import tempfile
+
+import dask
+import dask.array as da
+import numpy as np
+
+import bmplab
+from bmplab import _bmplab
+
+# How each operation can be cut: the rest run on the whole picture.
+POINT_OPERATIONS = frozenset({"gray", "binarize", "brightness", "negative"})
+NEIGHBOURHOOD_OPERATIONS = frozenset({"lpf", "mpf", "edge", "dilate", "erode"})
+
+_EMPTY = np.empty((0, 0, 3), np.uint8)
+
+
+def _operation(name):
+    for operation in bmplab.OPERATIONS:
+        if name in (operation.name, operation.function.__name__):
+            return operation
+    raise ValueError(f"no operation named {name!r}")
+
+
+def _side_by_side(block):
+    # The functions take rows whose pixels lie side by side; a chunk that
+    # Dask hands over in another layout is copied into one.
+    return block if block.strides[1:] == (3, 1) else np.ascontiguousarray(block)
+
+
+# What a worker runs on each chunk. The module's functions are found by name
+# there: they are not sent over, as they cannot be pickled.
+def _operation_on_block(block, function, values, setting, order, threads):
+    return getattr(bmplab, function)(_side_by_side(block), *values, order=order, threads=threads, **setting)
+
+
+def _stretch_block(block, means, threads):
+    return bmplab.stretch(_side_by_side(block), means, threads=threads)
+
+
+def run(operation, array, *values, order="rgb", threads=None, **setting):
+    """The operation (named as on the command line or as its function) on a Dask
+    array, with its setting as the function takes it: run("binarize", a, threshold=100)."""
+    op = _operation(operation)
+    if not isinstance(array, da.Array) or array.dtype != np.uint8 or array.ndim != 3 or array.shape[2] != 3:
+        raise TypeError("expected a Dask array of shape (height, width, 3) and dtype uint8")
+    # Wrong settings fail here, not later on a worker.
+    op.function(np.zeros((1, 1, 3), np.uint8), *values, order=order, threads=threads, **setting)
+    array = array.rechunk({2: 3})
+    height, width = array.shape[:2]
+    on_block = functools.partial(_operation_on_block, function=op.function.__name__, values=values,
+                                 setting=setting, order=order, threads=threads)
+
+    if op.name in POINT_OPERATIONS:
+        return array.map_blocks(on_block, dtype=np.uint8, meta=_EMPTY)
+    if op.name in NEIGHBOURHOOD_OPERATIONS:
+        return array.map_overlap(on_block, depth={0: 1, 1: 1, 2: 0}, boundary="none", dtype=np.uint8, meta=_EMPTY)
+    pixels = height * width
+    if op.name == "contrast":
+        sums = array.sum(axis=(0, 1), dtype=np.uint64).compute()
+        means = tuple(int(total) // pixels for total in sums)
+        return array.map_blocks(_stretch_block, means=means, threads=threads, dtype=np.uint8, meta=_EMPTY)
+    if op.name == "gray-contrast":
+        gray = run("gray", array, order=order, threads=threads)
+        mean = int(gray[..., 0].sum(dtype=np.uint64).compute()) // pixels
+        return gray.map_blocks(_stretch_block, means=(mean,) * 3, threads=threads, dtype=np.uint8, meta=_EMPTY)
+    value = values[0] if values else setting.get(op.setting.name) if op.setting else None
+    shape = bmplab.result_shape(op.function.__name__, height, width, value)
+    whole = array.rechunk(-1)
+    return whole.map_blocks(on_block, chunks=tuple((side,) for side in shape), dtype=np.uint8, meta=_EMPTY)
+
+
+def _row_bytes(width):
+    return (3 * width + 3) & ~3
+
+
+def _read_band(path, layout, first, last, order):
+    width, height, start, top_first = layout
+    stride = _row_bytes(width)
+    count = last - first
+    offset = start + (first if top_first else height - last) * stride
+    with open(path, "rb") as file:
+        data = np.fromfile(file, np.uint8, count * stride, offset=offset)
+    if data.size != count * stride:
+        raise bmplab.Error("Bitmap image is not valid")
+    rows = data.reshape(count, stride)[:, : 3 * width].reshape(count, width, 3)
+    if not top_first:
+        rows = rows[::-1]
+    if order == "rgb":
+        rows = rows[..., ::-1]
+    return np.ascontiguousarray(rows)
+
+
+def open_bitmap(path, band_rows=None, order="rgb"):
+    """A 24-bit uncompressed bitmap file's pixels as a Dask array, in bands of
+    band_rows rows (default: about 64 MB each), read only when computed. Raises
+    bmplab.Error with the programs' texts for a file that is no such bitmap."""
+    if order not in ("rgb", "bgr"):
+        raise ValueError(f"order must be 'rgb' or 'bgr', not {order!r}")
+    path = os.fspath(path)
+    layout = _bmplab._bitmap_layout(path)
+    width, height = layout[0], layout[1]
+    if band_rows is None:
+        band_rows = max(1, (64 << 20) // _row_bytes(width))
+    if band_rows < 1:
+        raise ValueError(f"band_rows must be 1 or more, not {band_rows}")
+    bands = []
+    for first in range(0, height, band_rows):
+        last = min(first + band_rows, height)
+        band = dask.delayed(_read_band, pure=True)(path, layout, first, last, order)
+        bands.append(da.from_delayed(band, shape=(last - first, width, 3), dtype=np.uint8))
+    return da.concatenate(bands, axis=0)
+
+
+class _BitmapRows:
+    """The rows of a bitmap file being written, as Dask's store writes into
+    them: each chunk's rows go to their places in the file."""
+
+    def __init__(self, path, width, height, order):
+        self.path, self.width, self.height, self.order = path, width, height, order
+
+    def __setitem__(self, index, block):
+        rows, columns = index[0], index[1]
+        stride = _row_bytes(self.width)
+        block = np.asarray(block)
+        if self.order == "rgb":
+            block = block[..., ::-1]
+        descriptor = os.open(self.path, os.O_WRONLY)
+        try:
+            if columns.start == 0 and columns.stop == self.width:
+                # Whole rows: one write of the band, bottom row first, padded.
+                band = np.zeros((block.shape[0], stride), np.uint8)
+                band[:, : 3 * self.width] = block[::-1].reshape(block.shape[0], -1)
+                _write_all(descriptor, band, 54 + (self.height - rows.stop) * stride)
+            else:
+                for i, y in enumerate(range(rows.start, rows.stop)):
+                    row = np.ascontiguousarray(block[i]).reshape(-1)
+                    _write_all(descriptor, row, 54 + (self.height - 1 - y) * stride + 3 * columns.start)
+        finally:
+            os.close(descriptor)
+
+
+def _write_all(descriptor, data, offset):
+    view = memoryview(np.ascontiguousarray(data)).cast("B")
+    while len(view):
+        written = os.pwrite(descriptor, view, offset)
+        if written <= 0:
+            raise OSError("nothing was written")
+        view, offset = view[written:], offset + written
+
+
+def write_bitmap(array, path, order="rgb"):
+    """Writes a Dask array of shape (height, width, 3) and dtype uint8 as a 24-bit
+    bitmap file, chunk by chunk, with the bytes bmplab-cli writes: through a
+    temporary file in the same folder, every write checked, synced, then put in
+    the file's place, so a failure leaves an existing file as it was and raises
+    bmplab.Error "Cannot create file PATH". On a cluster, the folder must be one
+    the workers share."""
+    if order not in ("rgb", "bgr"):
+        raise ValueError(f"order must be 'rgb' or 'bgr', not {order!r}")
+    if not isinstance(array, da.Array) or array.dtype != np.uint8 or array.ndim != 3 or array.shape[2] != 3:
+        raise TypeError("expected a Dask array of shape (height, width, 3) and dtype uint8")
+    path = os.fspath(path)
+    if os.path.exists(path) and not os.path.isfile(path):
+        raise ValueError(f"write_bitmap writes regular files only, and {path!r} is none")
+    height, width = array.shape[:2]
+    headers = _bmplab._bitmap_headers(width, height)
+    folder = os.path.dirname(os.path.abspath(path))
+    try:
+        descriptor, temporary = tempfile.mkstemp(dir=folder, prefix="." + os.path.basename(path) + ".")
+    except OSError:
+        raise bmplab.Error(f"Cannot create file {path}") from None
+    try:
+        try:
+            # The mode a new file gets, as the programs' files do.
+            umask = os.umask(0)
+            os.umask(umask)
+            os.fchmod(descriptor, 0o666 & ~umask)
+            _write_all(descriptor, np.frombuffer(headers, np.uint8), 0)
+            os.ftruncate(descriptor, len(headers) + _row_bytes(width) * height)
+            da.store(array.rechunk({2: 3}), _BitmapRows(temporary, width, height, order), lock=False)
+            os.fsync(descriptor)
+        finally:
+            os.close(descriptor)
+        os.replace(temporary, path)
+    except BaseException as failure:
+        os.unlink(temporary)
+        if isinstance(failure, OSError):
+            raise bmplab.Error(f"Cannot create file {path}") from failure
+        raise
