@@ -2,11 +2,14 @@
 // installation lands where a desktop looks for it, the validators of the
 // menu entry and of the AppStream metadata accept them, and the installed
 // programs, manual pages and completion work from there.
+#include "imaging/Operations.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -203,6 +206,45 @@ TEST(Configure, WithoutGoogleTestBuildsTheProgramsWithTheTestsOff)
     for (const char* program : {"... bmplab\n", "... bmplab-cli\n"})
         EXPECT_TRUE(targets.Output.contains(QLatin1String(program))) << program;
     EXPECT_FALSE(targets.Output.contains(QStringLiteral("_tests"))) << targets.Output.toStdString();
+}
+
+// The manual page and the completion are made from the declaration of the
+// operations: each operation is there with its option.
+TEST_F(InstallTest, ManualPageAndCompletionHaveEveryDeclaredOperation)
+{
+    const ProgramRun page = RunProgram(QStringLiteral("groff"),
+                                       {QStringLiteral("-man"), QStringLiteral("-Tascii"), QStringLiteral("-P-cbou"),
+                                        Installed(QStringLiteral("share/man/man1/bmplab-cli.1"))});
+    ASSERT_EQ(page.ExitCode, 0) << page.Output.toStdString();
+    const QString operations = page.Output.section(QStringLiteral("OPERATIONS"), 1).section(QStringLiteral("OPTIONS"), 0, 0);
+    QStringList names;
+    for (const imaging::Operation& operation : imaging::Operations()) {
+        names << QLatin1String(operation.Name);
+        // Each entry begins a line, its text after it or on the next line.
+        const QRegularExpression entry(QStringLiteral("^       %1( |$)").arg(QLatin1String(operation.Name)),
+                                       QRegularExpression::MultilineOption);
+        EXPECT_TRUE(operations.contains(entry)) << operation.Name;
+        if (operation.Setting) {
+            EXPECT_TRUE(operations.contains(QStringLiteral("-%1, --%2").arg(QLatin1Char(operation.Setting->ShortName))
+                                                .arg(QLatin1String(operation.Setting->LongName))))
+                << operation.Name;
+        }
+    }
+
+    QTemporaryDir folder;
+    const QString script = Installed(QStringLiteral("share/bash-completion/completions/bmplab-cli"));
+    names.sort();
+    EXPECT_EQ(Completions(script, QStringLiteral("bmplab-cli "), folder.path()),
+              QStringLiteral("--help --version -h ") + names.join(QLatin1Char(' ')));
+    for (const imaging::Operation& operation : imaging::Operations()) {
+        if (!operation.Setting)
+            continue;
+        const QString line = QStringLiteral("bmplab-cli %1 --%2").arg(QLatin1String(operation.Name))
+                                 .arg(QLatin1String(operation.Setting->LongName).left(2));
+        EXPECT_TRUE(Completions(script, line, folder.path()).split(QLatin1Char(' '))
+                        .contains(QStringLiteral("--%1").arg(QLatin1String(operation.Setting->LongName))))
+            << line.toStdString();
+    }
 }
 
 }  // namespace
