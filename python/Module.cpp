@@ -151,14 +151,15 @@ py::array Read(const py::object& path, const std::string& orderName)
 {
     const bool rgb = ByteOrderNamed(orderName) == ByteOrder::Rgb;
     const QString name = FileName(path);
-    PixelBuffer picture;
+    TBitmap picture;
+    imaging::PixelRows rows;
     {
         py::gil_scoped_release release;
         picture = ReadPictureFile(name, PictureKindOf(name));
+        rows = picture.Rows();
         if (rgb)
-            SwapRedAndBlue(picture.Rows());
+            SwapRedAndBlue(rows);
     }
-    const imaging::PixelRows rows = picture.Rows();
     return ArrayOver(std::move(picture), rows);
 }
 
