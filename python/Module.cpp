@@ -93,7 +93,8 @@ std::string Docstring(const imaging::Operation& operation)
     text += ".\n\n";
     if (operation.Setting)
         text += std::string(operation.Setting->LongName) + ": " + imaging::SettingText(*operation.Setting) + ".\n";
-    text += "array: a numpy array of shape (height, width, 3) and dtype uint8, read without a copy.\n"
+    text += "array: a numpy array of shape (height, width, 3) and dtype uint8, read where it lies (any row\n"
+            "stride, each row's pixels side by side).\n"
             "order: 'rgb' (the default) or 'bgr', the order of each pixel's bytes, in and out.\n"
             "threads: the most threads to run on; every core by default.\n"
             "Returns a new array; raises bmplab.Error with the program's text when the operation fails.\n";

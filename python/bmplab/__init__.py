@@ -12,6 +12,8 @@ from collections import namedtuple
 from bmplab._bmplab import *  # noqa: F401,F403  one function per operation
 from bmplab._bmplab import _DECLARED, Error, read, result_shape, stretch, write  # noqa: F401
 
+Error.__module__ = __name__  # shown as bmplab.Error
+
 Setting = namedtuple("Setting", "name minimum maximum default typed_as_text")
 Operation = namedtuple("Operation", "name function setting")
 
