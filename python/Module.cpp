@@ -7,12 +7,12 @@
 #include "imaging/Threads.h"
 #include "platform/BitmapFile.h"
 #include "platform/Exception.h"
+#include "platform/FileNames.h"
 #include "platform/PictureFile.h"
 #include "platform/RunOperation.h"
 #include "platform/StrToInt.h"
 #include "python/PictureArrays.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <pybind11/stl.h>
@@ -38,12 +38,12 @@ void LimitThreads(const std::optional<int>& threads)
     imaging::SetThreadLimitForThisThread(threads ? *threads : INT_MAX);
 }
 
-// The file name of a str, bytes or path object, as the programs take it
-// from a command line.
+// The file name of a str, bytes or path object, byte for byte as the
+// programs take one from their command line.
 QString FileName(const py::object& path)
 {
     const py::bytes encoded = py::module_::import("os").attr("fsencode")(path);
-    return QFile::decodeName(QByteArray::fromStdString(std::string(encoded)));
+    return FileNameOfBytes(QByteArray::fromStdString(std::string(encoded)));
 }
 
 // The setting's value from what the caller gave: a whole number in its
@@ -230,18 +230,14 @@ py::tuple ResultShape(const std::string& name, py::ssize_t height, py::ssize_t w
     throw py::value_error("no operation named '" + name + "'");
 }
 
-// Where the rows of a plain 24-bit bitmap file lie: (width, height,
-// offset of the pixel data, whether the rows are stored top first). Raises
-// "Cannot open file %s", "Bitmap image is not valid" for a file that is no
-// bitmap or one cut short, ValueError for another kind of bitmap. The size is
-// not bounded, as the rows are never held whole.
-py::tuple BitmapLayout(const py::object& path)
+// Where the rows of a plain 24-bit bitmap file lie, from the file's first
+// bytes and its size: (width, height, offset of the pixel data, whether the
+// rows are stored top first). Raises "Bitmap image is not valid" for a file
+// that is no bitmap or one cut short, ValueError for another kind of bitmap.
+// The size is not bounded, as the rows are never held whole.
+py::tuple BitmapLayout(const py::bytes& start, std::int64_t fileSize)
 {
-    const QString name = FileName(path);
-    QFile file(name);
-    if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
-        throw CannotOpenFile(name);
-    const std::optional<BitmapHeader> header = ReadBitmapHeader(file.read(1024));
+    const std::optional<BitmapHeader> header = ReadBitmapHeader(QByteArray::fromStdString(std::string(start)));
     const QString kindName = QLatin1String(BitmapKind().Name);
     if (header && !IsPlain24Bit(*header))
         throw py::value_error("only 24-bit uncompressed bitmaps open in bands; bmplab.read reads the others");
@@ -249,7 +245,7 @@ py::tuple BitmapLayout(const py::object& path)
         header->Height > INT_MAX || header->Height < -INT_MAX)
         throw InvalidPicture(kindName);
     const std::int64_t rows = header->Height < 0 ? -header->Height : header->Height;
-    if (header->PixelsStart + RowBytes(header->Width) * rows > file.size())
+    if (header->PixelsStart + RowBytes(header->Width) * rows > fileSize)
         throw InvalidPicture(kindName);
     return py::make_tuple(header->Width, rows, header->PixelsStart, header->Height < 0);
 }
@@ -308,6 +304,6 @@ PYBIND11_MODULE(_bmplab, module)
                "The shape of the array that an operation (named as its function) gives for an array of\n"
                "shape (height, width, 3) and the setting's value (None: its default).",
                py::arg("operation"), py::arg("height"), py::arg("width"), py::arg("value") = py::none());
-    module.def("_bitmap_layout", BitmapLayout, py::arg("path"));
+    module.def("_bitmap_layout", BitmapLayout, py::arg("start"), py::arg("file_size"));
     module.def("_bitmap_headers", BitmapHeaders, py::arg("width"), py::arg("height"));
 }

@@ -110,7 +110,13 @@ def open_bitmap(path, band_rows=None, order="rgb"):
     if order not in ("rgb", "bgr"):
         raise ValueError(f"order must be 'rgb' or 'bgr', not {order!r}")
     path = os.fspath(path)
-    layout = _bmplab._bitmap_layout(path)
+    try:
+        if not os.path.isfile(path):
+            raise OSError
+        with open(path, "rb") as file:
+            layout = _bmplab._bitmap_layout(file.read(1024), os.fstat(file.fileno()).st_size)
+    except OSError:
+        raise bmplab.Error(f"Cannot open file {os.fsdecode(path)}") from None
     width, height = layout[0], layout[1]
     if band_rows is None:
         band_rows = max(1, (64 << 20) // _row_bytes(width))

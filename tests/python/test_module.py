@@ -183,3 +183,15 @@ def test_memory_that_runs_short_is_out_of_system_resources():
     run = subprocess.run([sys.executable, "-c", program], capture_output=True, text=True)
     assert run.returncode == 0, run.stderr
     assert run.stdout == "Out of system resources\nOut of system resources\n"
+
+
+def test_names_that_are_not_utf8_reach_their_files(tmp_path):
+    # Bytes, str with the bytes escaped, or a path: the same file.
+    name = os.path.join(os.fsencode(tmp_path), b"caf\xe9.bmp")
+    picture = random_picture(5, 7)
+    bmplab.write(picture, name)
+    assert os.listdir(os.fsencode(tmp_path)) == [b"caf\xe9.bmp"]
+    np.testing.assert_array_equal(bmplab.read(os.fsdecode(name)), picture)
+    run_cli("negative", os.fsdecode(name), str(tmp_path / "cli.bmp"))
+    bmplab.write(bmplab.negative(bmplab.read(name)), tmp_path / "module.bmp")
+    assert file_bytes(tmp_path / "module.bmp") == file_bytes(tmp_path / "cli.bmp")
