@@ -26,6 +26,18 @@ NEIGHBOURHOOD_OPERATIONS = frozenset({"lpf", "mpf", "edge", "dilate", "erode"})
 
 _EMPTY = np.empty((0, 0, 3), np.uint8)
 
+#: Dask settings under which a run stays within the memory its workers are
+#: given, or fails: nothing is put aside on disk or paused, a worker that
+#: grows past its limit is ended, and a task that ended one is not tried again.
+#: with dask.config.set(bmplab.dask.WITHIN_MEMORY): ...
+WITHIN_MEMORY = {
+    "distributed.worker.memory.target": False,
+    "distributed.worker.memory.spill": False,
+    "distributed.worker.memory.pause": False,
+    "distributed.worker.memory.terminate": 0.95,
+    "distributed.scheduler.allowed-failures": 0,
+}
+
 
 def _operation(name):
     for operation in bmplab.OPERATIONS:

@@ -109,17 +109,9 @@ def test_a_failed_write_leaves_the_old_file_and_nothing_else(tmp_path, monkeypat
 
 @pytest.fixture(scope="module")
 def client():
-    """Two worker processes of 150 MB each, one thread each. A worker that
-    grows past its memory is ended and the work fails; nothing is put aside
-    on disk or paused, so what runs, runs within that memory."""
-    settings = {
-        "distributed.worker.memory.target": False,
-        "distributed.worker.memory.spill": False,
-        "distributed.worker.memory.pause": False,
-        "distributed.worker.memory.terminate": 0.95,
-        "distributed.scheduler.allowed-failures": 0,
-    }
-    with dask.config.set(settings):
+    """Two worker processes of 150 MB each, one thread each, that stay within
+    that memory or fail."""
+    with dask.config.set(bd.WITHIN_MEMORY):
         with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, memory_limit="150MB",
                           dashboard_address=None) as cluster, Client(cluster) as client:
             yield client
