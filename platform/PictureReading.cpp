@@ -1,8 +1,6 @@
-// Reading picture files into 24-bit pixels: plain 24-bit and bit-field
-// bitmaps straight into the rows, every other kind through Qt's readers.
-#include "imaging/Bands.h"
+// Reading picture files into 24-bit pixels through Qt's readers, and what
+// every kind's reading shares (bitmaps: BitmapReading.cpp).
 #include "imaging/Orientation.h"
-#include "platform/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
 #include "platform/PictureFile.h"
@@ -11,7 +9,6 @@
 
 #include <QBuffer>
 #include <QColorSpace>
-#include <QFile>
 #include <QImageReader>
 
 #include <fcntl.h>
@@ -19,79 +16,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <bit>
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <vector>
 
 namespace {
 
 // A file that could not be read to its end.
 struct ReadFailed {};
-
-// One channel of a bit-field pixel: the bits of mask, scaled from 0..max to
-// 0..255 and rounded to the nearest. A field of up to 16 bits (every field
-// of a 16-bit pixel) is scaled through a table, as a division per channel
-// would cost more than the rest of the read.
-class BitField {
-public:
-    explicit BitField(std::uint32_t mask)
-        : mask_(mask), shift_(mask ? std::countr_zero(mask) : 0), max_(mask >> shift_)
-    {
-        if (max_ <= 0xFFFF)
-            for (std::uint32_t value = 0; value <= max_; ++value)
-                table_.push_back(Rounded(value));
-    }
-
-    std::uint8_t Scaled(std::uint32_t pixel) const
-    {
-        const std::uint32_t value = (pixel & mask_) >> shift_;
-        return table_.empty() ? Rounded(value) : table_[value];
-    }
-
-private:
-    std::uint8_t Rounded(std::uint64_t value) const
-    {
-        if (max_ == 0)
-            return 0;
-        return static_cast<std::uint8_t>((value * 510 + max_) / (std::uint64_t{2} * max_));
-    }
-
-    std::uint32_t mask_;
-    int shift_;
-    std::uint32_t max_;
-    std::vector<std::uint8_t> table_;
-};
-
-// Enough of a bitmap file's start to hold its headers.
-constexpr qsizetype HeaderBytes = 64 * 1024;
-
-// The picture Qt's bitmap reader writes into. Its run-length decoder leaves
-// the pixels that the runs skip untouched, and it reuses a destination of
-// the right size and format, so these start as palette index 0.
-QImage BitmapDestination(const BitmapHeader& header)
-{
-    if (!IsRunLengthEncoded(header))
-        return {};
-    const qint64 height = header.Height < 0 ? -header.Height : header.Height;
-    QImage image(static_cast<int>(header.Width), static_cast<int>(height), QImage::Format_Indexed8);
-    if (image.isNull())
-        throw OutOfResources();
-    image.fill(0);
-    return image;
-}
-
-// Run-length data as Qt's reader should meet it: when the data ends inside a
-// record, that reader takes a byte it never read (a run's colour, say) as a
-// pixel. Zeros complete any record (the longest, an absolute run, needs 256
-// bytes), then an end of bitmap follows at either alignment: "00 01" or
-// "01 00" (one pixel of index 0) and "00 01".
-QByteArray WithRunsCompleted(const QByteArray& bytes)
-{
-    return bytes + QByteArray(256, '\0') + QByteArray("\x01\x00\x00\x01", 4);
-}
 
 // A JPEG file cut short still decodes, the missing part made up by the
 // decoder; it is refused instead, as a cut bitmap is. The scan data ends
@@ -128,79 +59,6 @@ void FillPalette(QImage& image)
     }
 }
 
-// Reads count rows that follow each other in a file, straight from fd at
-// offset, at most IOV_MAX of them per call.
-bool ReadConsecutiveRows(int fd, std::int64_t offset, const iovec* rows, int count)
-{
-    for (int first = 0; first < count;) {
-        const int calls = std::min(IOV_MAX, count - first);
-        std::size_t wanted = 0;
-        for (int i = 0; i < calls; ++i)
-            wanted += rows[first + i].iov_len;
-        const ssize_t got = preadv(fd, rows + first, calls, offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 || static_cast<std::size_t>(got) != wanted)
-            return false;  // cut short or failed: read the rest no further
-        offset += got;
-        first += calls;
-    }
-    return true;
-}
-
-// The rows of a plain 24-bit bitmap, whose pixel data readRows(offset,
-// rows, count) reads from where the file has it, in memory or from a file
-// on disk. Copying is most of a read's time, so bands of rows are read side
-// by side, as an operation's bands run. Raises "Bitmap image is not valid"
-// when the data is cut short.
-template <typename ReadRows>
-PixelBuffer Plain24BitPixels(const BitmapHeader& header, const PictureKind& kind, const ReadRows& readRows)
-{
-    const int width = static_cast<int>(header.Width);
-    const int height = static_cast<int>(header.Height < 0 ? -header.Height : header.Height);
-    PixelBuffer pixels(width, height);
-    const std::vector<iovec> rows = RowsInFileOrder(pixels.Rows(), header.Height < 0);
-    const auto rowBytes = static_cast<std::int64_t>(pixels.Stride());
-    std::atomic<bool> whole = true;
-    imaging::RunBands(imaging::SplitIntoBands(height, width), [&](int first, int last) {
-        if (!readRows(header.PixelsStart + rowBytes * first, rows.data() + first, last - first))
-            whole = false;
-    });
-    if (!whole)
-        throw InvalidPicture(QString::fromLatin1(kind.Name));
-    pixels.ClearPadding();
-    return pixels;
-}
-
-// The pixels of a bitmap of 16 or 32 bits per pixel whose channels are bit
-// fields: each channel scaled from 0..max of its field to 0..255, rounded.
-PixelBuffer BitFieldPixels(const BitmapHeader& header, const QByteArray& bytes)
-{
-    const int width = static_cast<int>(header.Width);
-    const int height = static_cast<int>(header.Height < 0 ? -header.Height : header.Height);
-    PixelBuffer pixels(width, height);
-    const BitField fields[3] = {BitField(header.BlueMask), BitField(header.GreenMask), BitField(header.RedMask)};
-    const int pixelBytes = header.BitsPerPixel / 8;
-    const std::int64_t rowBytes = (header.Width * header.BitsPerPixel + 31) / 32 * 4;
-    const imaging::PixelRows rows = pixels.Rows();
-    imaging::RunBands(imaging::SplitIntoBands(height, width), [&](int first, int last) {
-        for (int row = first; row < last; ++row) {
-            const auto* from =
-                reinterpret_cast<const std::uint8_t*>(bytes.constData()) + header.PixelsStart + rowBytes * row;
-            std::uint8_t* to = rows.ScanLine(header.Height < 0 ? row : height - 1 - row);
-            for (int x = 0; x < width; ++x) {
-                std::uint32_t value = 0;
-                for (int i = pixelBytes - 1; i >= 0; --i)
-                    value = (value << 8) | from[pixelBytes * x + i];
-                for (int channel = 0; channel < 3; ++channel)
-                    to[3 * x + channel] = fields[channel].Scaled(value);
-            }
-        }
-    });
-    pixels.ClearPadding();
-    return pixels;
-}
-
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -216,28 +74,6 @@ public:
 private:
     int fd_;
 };
-
-// The bytes from offset to the end of the file (at most limit of them),
-// expecting about size; nothing on a read error.
-std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t size, std::int64_t limit)
-{
-    QByteArray bytes(static_cast<qsizetype>(std::max<std::int64_t>(size, 4096)), Qt::Uninitialized);
-    std::int64_t done = 0;
-    while (done < limit) {
-        if (done == bytes.size())
-            bytes.resize(static_cast<qsizetype>(std::min(2 * done, limit)));
-        const ssize_t got = pread(fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done), offset + done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes.truncate(static_cast<qsizetype>(done));
-    return bytes;
-}
 
 // One row of 32-bit pixels (blue, green, red, a fourth byte, in memory
 // order) packed to 24 bits. to may be from itself: every byte is written at
@@ -264,60 +100,6 @@ PixelBuffer PackedInPlace(PixelMemory memory, int width, int height)
     PixelBuffer pixels(std::move(memory), width, height);
     pixels.ClearPadding();
     return pixels;
-}
-
-// What Qt's reader made of a file.
-struct QtDecoded {
-    PixelBuffer Pixels;
-    QImageIOHandler::Transformations Orientation = QImageIOHandler::TransformationNone;
-    QByteArray ColourProfile;
-};
-
-// Decodes data with Qt's reader of kind into destination (a picture the
-// reader may reuse, or a null one). quiet silences a reader that prints its
-// complaints to standard error itself (libpng).
-QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage destination = {}, bool quiet = false)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, kind.QtFormat);
-    reader.setAutoDetectImageFormat(false);  // the name decides the kind, not the bytes
-    reader.setAutoTransform(false);           // the caller turns the pixels itself
-    QImage image = std::move(destination);
-    bool read;
-    PixelMemory memory;
-    {
-        std::optional<StandardErrorSilenced> silenced;
-        if (quiet)
-            silenced.emplace();
-        const QSize size = reader.size();
-        if (size.isValid()) {
-            CheckPictureSize(size.width(), size.height());
-            // A reader that decodes to 32 bits per pixel (JPEG, most PNG)
-            // writes into memory of the program's own, which the picture
-            // then keeps: Qt's readers reuse a destination of the right
-            // size and format.
-            if (reader.imageFormat() == QImage::Format_RGB32) {
-                memory = PixelMemory(std::size_t{4} * size.width() * size.height());
-                image = QImage(memory.Data(), size.width(), size.height(), 4 * size.width(), QImage::Format_RGB32);
-            }
-        }
-        read = reader.read(&image);
-    }
-    if (!read || image.isNull())
-        throw InvalidPicture(QString::fromLatin1(kind.Name));
-    QtDecoded decoded{{}, reader.transformation(), image.colorSpace().iccProfile()};
-    if (memory.Data() && image.constBits() == memory.Data() && image.format() == QImage::Format_RGB32) {
-        const int width = image.width(), height = image.height();
-        image = QImage();
-        decoded.Pixels = PackedInPlace(std::move(memory), width, height);
-        return decoded;
-    }
-    memory = PixelMemory();  // given back before the conversion takes more
-    FillPalette(image);
-    decoded.Pixels = PixelsOfImage(image);
-    return decoded;
 }
 
 // The EXIF orientation (1 to 8) that Qt's reader reports as a transformation.
@@ -379,27 +161,68 @@ void CheckPngClaim(const QByteArray& bytes, const PictureKind& kind)
 
 }  // namespace
 
-TBitmap DecodeBitmap(const QByteArray& bytes, const PictureKind& kind)
+std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t size, std::int64_t limit)
 {
-    const QString kindName = QString::fromLatin1(kind.Name);
-    const std::optional<BitmapHeader> header = ReadBitmapHeader(bytes);
-    if (!header)
-        throw InvalidPicture(kindName);
-    CheckBitmapHeader(*header, bytes.size(), kindName);
-    if (IsPlain24Bit(*header))
-        return TBitmap(Plain24BitPixels(*header, kind, [&](std::int64_t offset, const iovec* rows, int count) {
-            // CheckBitmapHeader made sure that every row is there.
-            for (int i = 0; i < count; ++i) {
-                std::memcpy(rows[i].iov_base, bytes.constData() + offset, rows[i].iov_len);
-                offset += static_cast<std::int64_t>(rows[i].iov_len);
+    QByteArray bytes(static_cast<qsizetype>(std::max<std::int64_t>(size, 4096)), Qt::Uninitialized);
+    std::int64_t done = 0;
+    while (done < limit) {
+        if (done == bytes.size())
+            bytes.resize(static_cast<qsizetype>(std::min(2 * done, limit)));
+        const ssize_t got = pread(fd, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done), offset + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(static_cast<qsizetype>(done));
+    return bytes;
+}
+
+QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage destination, bool quiet)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, kind.QtFormat);
+    reader.setAutoDetectImageFormat(false);  // the name decides the kind, not the bytes
+    reader.setAutoTransform(false);           // the caller turns the pixels itself
+    QImage image = std::move(destination);
+    bool read;
+    PixelMemory memory;
+    {
+        std::optional<StandardErrorSilenced> silenced;
+        if (quiet)
+            silenced.emplace();
+        const QSize size = reader.size();
+        if (size.isValid()) {
+            CheckPictureSize(size.width(), size.height());
+            // A reader that decodes to 32 bits per pixel (JPEG, most PNG)
+            // writes into memory of the program's own, which the picture
+            // then keeps: Qt's readers reuse a destination of the right
+            // size and format.
+            if (reader.imageFormat() == QImage::Format_RGB32) {
+                memory = PixelMemory(std::size_t{4} * size.width() * size.height());
+                image = QImage(memory.Data(), size.width(), size.height(), 4 * size.width(), QImage::Format_RGB32);
             }
-            return true;
-        }));
-    if (HasBitFields(*header))
-        return TBitmap(BitFieldPixels(*header, bytes));
-    if (IsRunLengthEncoded(*header))
-        return TBitmap(DecodeWithQt(WithRunsCompleted(bytes), kind, BitmapDestination(*header)).Pixels);
-    return TBitmap(DecodeWithQt(bytes, kind).Pixels);
+        }
+        read = reader.read(&image);
+    }
+    if (!read || image.isNull())
+        throw InvalidPicture(QString::fromLatin1(kind.Name));
+    QtDecoded decoded{{}, reader.transformation(), image.colorSpace().iccProfile()};
+    if (memory.Data() && image.constBits() == memory.Data() && image.format() == QImage::Format_RGB32) {
+        const int width = image.width(), height = image.height();
+        image = QImage();
+        decoded.Pixels = PackedInPlace(std::move(memory), width, height);
+        return decoded;
+    }
+    memory = PixelMemory();  // given back before the conversion takes more
+    FillPalette(image);
+    decoded.Pixels = PixelsOfImage(image);
+    return decoded;
 }
 
 TBitmap DecodeJpeg(const QByteArray& bytes, const PictureKind& kind)
@@ -420,20 +243,6 @@ TBitmap DecodePng(const QByteArray& bytes, const PictureKind& kind)
 TBitmap DecodeIcon(const QByteArray& bytes, const PictureKind& kind)
 {
     return TBitmap(DecodeWithQt(bytes, kind).Pixels);
-}
-
-TBitmap ReadBitmapFile(int fd, std::int64_t fileSize, const PictureKind& kind)
-{
-    const std::optional<QByteArray> start = ReadBytes(fd, 0, HeaderBytes, HeaderBytes);
-    if (!start)
-        return ReadWholeFile(fd, fileSize, kind);
-    const std::optional<BitmapHeader> header = ReadBitmapHeader(*start);
-    if (!header || !IsPlain24Bit(*header))
-        return ReadWholeFile(fd, fileSize, kind);
-    CheckBitmapHeader(*header, fileSize, QString::fromLatin1(kind.Name));
-    return TBitmap(Plain24BitPixels(*header, kind, [fd](std::int64_t offset, const iovec* rows, int count) {
-        return ReadConsecutiveRows(fd, offset, rows, count);
-    }));
 }
 
 TBitmap ReadWholeFile(int fd, std::int64_t fileSize, const PictureKind& kind)

@@ -5,6 +5,10 @@
 
 #include "platform/PictureFile.h"
 
+#include <QImageIOHandler>
+
+#include <optional>
+
 // Reading an open regular file: a bitmap's plain 24-bit rows straight into
 // the picture's rows; any other file whole, then decoded.
 TBitmap ReadBitmapFile(int fd, std::int64_t fileSize, const PictureKind& kind);
@@ -15,6 +19,22 @@ TBitmap DecodeBitmap(const QByteArray& bytes, const PictureKind& kind);
 TBitmap DecodeJpeg(const QByteArray& bytes, const PictureKind& kind);
 TBitmap DecodePng(const QByteArray& bytes, const PictureKind& kind);
 TBitmap DecodeIcon(const QByteArray& bytes, const PictureKind& kind);
+
+// What the kinds' steps share: the bytes from offset to the end of a file
+// (at most limit of them), expecting about size, nothing on a read error;
+std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t size, std::int64_t limit);
+
+// and what Qt's reader of a kind makes of a file's bytes: decoded into
+// destination (a picture the reader may reuse, or a null one), quiet
+// silencing a reader that prints its complaints to standard error itself
+// (libpng). Raises "<Name> image is not valid" and "Out of system
+// resources".
+struct QtDecoded {
+    PixelBuffer Pixels;
+    QImageIOHandler::Transformations Orientation = QImageIOHandler::TransformationNone;
+    QByteArray ColourProfile;
+};
+QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage destination = {}, bool quiet = false);
 
 // Writing a file's bytes: a 24-bit bitmap straight from the rows, JPEG and
 // PNG through Qt's writers.
