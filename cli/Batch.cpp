@@ -81,7 +81,9 @@ FileRun Process(const BatchFile& file, const Request& request)
 
 QString ErrorLine(const BatchFile& file, const FileRun& run)
 {
-    return run.Failure.isEmpty() ? QString() : QStringLiteral("bmplab-cli: %1: %2").arg(QuotedName(file.Input), run.Failure);
+    if (run.Failure.isEmpty())
+        return {};
+    return QStringLiteral("bmplab-cli: %1: %2").arg(QuotedName(file.Input), run.Failure);
 }
 
 // The files in flight, to tell whether a file ran alone.

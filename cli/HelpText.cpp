@@ -66,7 +66,8 @@ QString HelpText(int threads)
     text += Entry(QStringLiteral("-f, --format KIND"),
                   QStringLiteral("the kind to write: bmp, png, jpg or jpeg (default: by OUTPUT's name, "
                                  ".bmp, .png, .jpg or .jpeg, case ignored; BMP when it has no extension)"));
-    text += Entry(QStringLiteral("    --quality N"), QStringLiteral("JPEG quality, 1..100, default %1").arg(DefaultJpegQuality));
+    text += Entry(QStringLiteral("    --quality N"),
+                  QStringLiteral("JPEG quality, 1..100, default %1").arg(DefaultJpegQuality));
     text += Entry(QStringLiteral("-o, --output-dir DIR"),
                   QStringLiteral("a batch: each INPUT's result goes into DIR (created when missing) under "
                                  "INPUT's name; its extension is that of --format when given, and .bmp when "

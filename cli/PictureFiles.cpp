@@ -60,6 +60,20 @@ void ReadBitmapRest(QByteArray& bytes)
         throw OutOfResources();
 }
 
+// A PNG's first chunk states its size: a picture beyond the bound fails
+// before the rest is read.
+void CheckPngSize(QByteArray& bytes)
+{
+    constexpr qsizetype SizeEnd = 24;  // signature, chunk length and type, width, height
+    if (ReadUpTo(bytes, SizeEnd))
+        return;  // too short: the decoder says so
+    const auto bigEndian = [&bytes](qsizetype at) {
+        return qint64{static_cast<std::uint8_t>(bytes[at])} << 24 | static_cast<std::uint8_t>(bytes[at + 1]) << 16
+               | static_cast<std::uint8_t>(bytes[at + 2]) << 8 | static_cast<std::uint8_t>(bytes[at + 3]);
+    };
+    CheckPictureSize(bigEndian(16), bigEndian(20));
+}
+
 // Whether standard output is a pipe or a socket whose reader has gone: its
 // writing end then polls as an error, or a hang-up, at once.
 bool StandardOutputReaderGone()
@@ -77,10 +91,14 @@ TBitmap StandardInputPicture()
     const PictureKind* kind = PictureKindOfContent(bytes);
     if (!kind)
         throw UnknownPictureKind();
-    if (kind == &BitmapKind())
+    if (kind == &BitmapKind()) {
         ReadBitmapRest(bytes);
-    else if (!ReadUpTo(bytes, MaxStreamBytes + 1))
-        throw OutOfResources();
+    } else {
+        if (kind == &PngKind())
+            CheckPngSize(bytes);
+        if (!ReadUpTo(bytes, MaxStreamBytes + 1))
+            throw OutOfResources();
+    }
     return DecodePicture(bytes, *kind);
 }
 

@@ -199,7 +199,9 @@ TEST(Cli, NamesThatDoNotPrintAreQuotedInMessages)
          "bmplab-cli: 'x'$'\\033''[31m.bmp': Cannot open file 'x'$'\\033''[31m.bmp'\n"
          "bmplab-cli: 1 of 2 files failed\n"},
         {{"gray", "-o", "new\nfolder", "in.bmp"}, 0, ""},
-        {{"gr\nay", "in.bmp", "out.bmp"}, 2, "bmplab-cli: unknown operation 'gr'$'\\n''ay'\nTry 'bmplab-cli --help'.\n"},
+        {{"gr\nay", "in.bmp", "out.bmp"},
+         2,
+         "bmplab-cli: unknown operation 'gr'$'\\n''ay'\nTry 'bmplab-cli --help'.\n"},
         {{"gray", "in.bmp", "out.b\tmp"}, 2,
          "bmplab-cli: cannot write a picture of kind '.b'$'\\t''mp': OUTPUT should end in .bmp, .png, .jpg or .jpeg, "
          "or give --format\nTry 'bmplab-cli --help'.\n"},

@@ -65,8 +65,9 @@ TEST(CliPipes, StandardInputThatIsNoPictureGetsTheTextOfTheKindItClaims)
 }
 
 // A stream is read no further than it needs: its first bytes when they
-// claim no kind, the headers when they claim a picture beyond the bound, and
-// the size that a bitmap's headers claim, whatever follows.
+// claim no kind, the headers when they claim a picture beyond the bound
+// (40000 x 40000), and the size that a bitmap's headers claim, whatever
+// follows.
 TEST(CliPipes, StandardInputIsReadNoFurtherThanItsKindClaims)
 {
     const QByteArray twoByTwo = BitmapHeaders(2, 2) + QByteArray(16, '\x40');
@@ -82,6 +83,10 @@ TEST(CliPipes, StandardInputIsReadNoFurtherThanItsKindClaims)
         {"a bitmap beyond the bound", BitmapHeaders(40000, 40000) + QByteArray(4 << 20, '\0'), 1,
          "bmplab-cli: Out of system resources\n", 64 * 1024},
         {"a bitmap and more", twoByTwo + QByteArray(4 << 20, '\0'), 0, "", twoByTwo.size()},
+        {"a PNG beyond the bound",
+         QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x9c\x40\0\0\x9c\x40\x08\x02\0\0\0", 29)
+             + QByteArray(4 << 20, '\0'),
+         1, "bmplab-cli: Out of system resources\n", 64 * 1024},
         {"a bitmap cut short", BitmapHeaders(100, 100) + QByteArray(1000, '\0'), 1,
          "bmplab-cli: Bitmap image is not valid\n", 1054},
     };

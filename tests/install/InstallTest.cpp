@@ -194,8 +194,8 @@ TEST(Configure, WithoutGoogleTestBuildsTheProgramsWithTheTestsOff)
     const QTemporaryDir build;
     const ProgramRun configured =
         RunProgram(QStringLiteral(CMAKE_COMMAND),
-                   {QStringLiteral("-G"), QStringLiteral("Unix Makefiles"), QStringLiteral("-S"), QStringLiteral(SOURCE_DIR),
-                    QStringLiteral("-B"), build.path(),
+                   {QStringLiteral("-G"), QStringLiteral("Unix Makefiles"), QStringLiteral("-S"),
+                    QStringLiteral(SOURCE_DIR), QStringLiteral("-B"), build.path(),
                     QStringLiteral("-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"), QStringLiteral("-DBMPLAB_BENCH=OFF")});
     ASSERT_EQ(configured.ExitCode, 0) << configured.Output.toStdString();
     EXPECT_EQ(configured.Output.count(QStringLiteral("GoogleTest not found")), 1) << configured.Output.toStdString();
