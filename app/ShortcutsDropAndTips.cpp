@@ -1,7 +1,9 @@
 // What users of desktop picture tools reach for first, added beside the
 // window's own controls: shortcuts, dropping a file, a pixel's values under
-// the mouse, a viewer of a whole picture, and the application's icon.
+// the mouse, a viewer of a whole picture, the histogram window and the
+// application's icon.
 #include "app/Bind.h"
+#include "app/HistogramWindow.h"
 #include "app/PixelReadout.h"
 #include "app/TForm1.h"
 #include "app/ViewerWindow.h"
@@ -13,6 +15,7 @@
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QShortcut>
 #include <QToolTip>
@@ -52,19 +55,59 @@ void ShowReadoutTip(TImage* pane, const QPoint& pos, const QPoint& globalPos)
         QToolTip::showText(globalPos, text, pane);
 }
 
+// Keys on a focused control, as everywhere: the arrows move a scrollbar's
+// value and its thumb the way they point (Right and Up raise, Left and Down
+// lower; a scrollbar on its own would take them the other way round), Enter
+// presses a button. True when the key is taken.
+bool PressedByKey(QObject* control, int key)
+{
+    if (auto* scrollBar = qobject_cast<QScrollBar*>(control)) {
+        if (key == Qt::Key_Right || key == Qt::Key_Up)
+            scrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        else if (key == Qt::Key_Left || key == Qt::Key_Down)
+            scrollBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        else
+            return false;
+        return true;
+    }
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        button->click();
+        return true;
+    }
+    return false;
+}
+
+// The viewers and the histogram window go with the window they belong to:
+// left open, they would keep the program running.
+void CloseOwnWindows(TForm1* form)
+{
+    for (QWidget* window : form->findChildren<QWidget*>())
+        if (window->isWindow())
+            window->close();
+}
+
 }  // namespace
 
 void TForm1::AddShortcutsDropAndTips()
 {
     setWindowIcon(ApplicationIcon());
 
-    Bind(this, new QShortcut(QKeySequence::Open, this), &QShortcut::activated, &TForm1::Button1Click);
-    Bind(this, new QShortcut(QKeySequence::Save, this), &QShortcut::activated, &TForm1::Button2Click);
+    // The shortcuts work in every window of the program (the viewers, the
+    // histogram window), not only in this one.
+    const auto newShortcut = [this](const QKeySequence& keys) {
+        return new QShortcut(keys, this, nullptr, nullptr, Qt::ApplicationShortcut);
+    };
+    Bind(this, newShortcut(QKeySequence::Open), &QShortcut::activated, &TForm1::Button1Click);
+    Bind(this, newShortcut(QKeySequence::Save), &QShortcut::activated, &TForm1::Button2Click);
     // Where the platform has no Quit key, Ctrl+Q is.
-    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    QShortcut* quit = newShortcut(QKeySequence::Quit);
     if (quit->keys().isEmpty())
         quit->setKey(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QShortcut::activated, this, &QWidget::close);
+    connect(newShortcut(QKeySequence(Qt::CTRL | Qt::Key_H)), &QShortcut::activated, this,
+            [this] { HistogramWindow::ShowFor(this); });
 
     setAcceptDrops(true);
 
@@ -72,6 +115,11 @@ void TForm1::AddShortcutsDropAndTips()
         pane->setMouseTracking(true);  // the tooltip follows the mouse
         pane->installEventFilter(this);
     }
+    for (QAbstractButton* button : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        button->installEventFilter(this);
+    ScrollBar1->installEventFilter(this);
+    ScrollBar2->installEventFilter(this);
+    installEventFilter(this);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
@@ -91,10 +139,17 @@ void TForm1::dropEvent(QDropEvent* event)
     QMetaObject::invokeMethod(this, [this, name = *fileName] { LoadGivenFile(name); }, Qt::QueuedConnection);
 }
 
-// A double click still reaches the pane as a press, as before; it also
-// opens a viewer.
+// A double click still reaches a pane as a press, as before; it also opens
+// a viewer.
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress)
+        return PressedByKey(watched, static_cast<QKeyEvent*>(event)->key());
+    if (watched == this) {
+        if (event->type() == QEvent::Close)
+            CloseOwnWindows(this);
+        return false;
+    }
     auto* pane = static_cast<TImage*>(watched);
     switch (event->type()) {
     case QEvent::ToolTip: {

@@ -1,5 +1,8 @@
 #include "app/ViewerWindow.h"
 
+#include "app/HistogramWindow.h"
+#include "app/TForm1.h"
+
 #include "platform/TApplication.h"
 
 #include <QHBoxLayout>
@@ -45,6 +48,8 @@ void ViewerWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         close();
+    else if (event->key() == Qt::Key_H && qobject_cast<TForm1*>(parentWidget()->window()))
+        HistogramWindow::ShowFor(static_cast<TForm1*>(parentWidget()->window()));
     else
         QWidget::keyPressEvent(event);
 }

@@ -2,14 +2,17 @@
 // window: a file given at start, the shortcuts, a drop, the pixel tooltip
 // and the icon.
 #include "app/RunWindow.h"
+#include "app/ViewerWindow.h"
 #include "tests/app/WindowFixture.h"
 
+#include "imaging/PointOperations.h"
 #include "platform/TApplication.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QMimeData>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -22,7 +25,7 @@ namespace {
 const TBitmap Picture = BitmapOf({{qRgb(10, 20, 30), qRgb(200, 100, 50)}, {qRgb(0, 0, 0), qRgb(255, 255, 255)}});
 
 // The form as the active window, so that its shortcuts apply.
-void Activate(TForm1& form)
+void Activate(QWidget& form)
 {
     form.show();
     QApplication::setActiveWindow(&form);
@@ -130,6 +133,88 @@ TEST_F(WindowTest, CtrlSSavesAsSaveDoes)
     saved.LoadFromFile(Path(QStringLiteral("saved.bmp")));
     EXPECT_TRUE(SameBitmap(saved, Result()));
     EXPECT_EQ(dialogs.SaveFilters.size(), 1);
+}
+
+// The arrow keys move a focused scrollbar the way they point, value and
+// thumb alike; the wheel is left as it was.
+TEST_F(WindowTest, ArrowKeysOnAScrollBarRaiseRightAndUpLowerLeftAndDown)
+{
+    Activate(form);
+    const auto thumbLeft = [](QScrollBar* bar) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).left();
+    };
+    const struct {
+        Qt::Key Key;
+        int Step;
+    } keys[] = {{Qt::Key_Right, 1}, {Qt::Key_Up, 1}, {Qt::Key_Left, -1}, {Qt::Key_Down, -1}};
+    // Ten presses at a time: one step may move the thumb less than a pixel.
+    for (QScrollBar* bar : {form.ScrollBar1, form.ScrollBar2}) {
+        QLineEdit* shown = bar == form.ScrollBar1 ? form.Edit1 : form.Edit3;
+        bar->setFocus();
+        bar->setValue(100);
+        for (const auto& [key, step] : keys) {
+            const int before = bar->value();
+            const int thumbBefore = thumbLeft(bar);
+            for (int i = 0; i < 10; ++i)
+                QTest::keyClick(bar, key);
+            const std::string keyName = QKeySequence(key).toString().toStdString();
+            EXPECT_EQ(bar->value(), before + 10 * step) << keyName;
+            EXPECT_EQ(shown->text(), QString::number(before + 10 * step)) << keyName;
+            EXPECT_EQ(thumbLeft(bar) > thumbBefore, step > 0) << keyName;
+            EXPECT_NE(thumbLeft(bar), thumbBefore) << keyName;
+        }
+    }
+}
+
+// Enter and the keypad's Enter press a focused button, as Space does.
+TEST_F(WindowTest, EnterPressesTheFocusedButton)
+{
+    Activate(form);
+    Load(Picture);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        form.Button13->click();  // a result to replace
+        form.Button3->setFocus();
+        QTest::keyClick(form.Button3, key);
+        EXPECT_TRUE(SameBitmap(Result(), Processed(Source(), imaging::Grayscale)));
+    }
+    form.Button2->setFocus();
+    dialogs.FileNames = {Path(QStringLiteral("entered.bmp"))};
+    QTest::keyClick(form.Button2, Qt::Key_Return);
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("entered.bmp"))));
+}
+
+// Ctrl+O, Ctrl+S and Ctrl+Q work while a viewer has the focus; the viewers
+// close with the window.
+TEST_F(WindowTest, FileShortcutsWorkInAViewerWindow)
+{
+    Activate(form);
+    QTest::mouseDClick(form.Image2, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QWidget* viewer = form.Image2->findChild<ViewerWindow*>();
+    ASSERT_NE(viewer, nullptr);
+    Activate(*viewer);
+
+    const QString name = Path(QStringLiteral("opened.bmp"));
+    Picture.SaveToFile(name);
+    dialogs.FileNames = {name};
+    QTest::keyClick(viewer, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(SameBitmap(Source(), Picture));
+
+    QTest::keyClick(viewer, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.Messages, QStringList(QString::fromUtf8("沒有可以存檔的畫面喔!!")));
+
+    QTest::keyClick(viewer, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(viewer->isVisible());
 }
 
 TEST_F(WindowTest, PaneTooltipShowsThePixelUnderTheMouse)
