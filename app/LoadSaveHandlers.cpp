@@ -17,7 +17,6 @@ void TForm1::LoadSource(const QString& fileName)
 {
     BusyCursor busy;
     Image1->Picture()->LoadFromFile(fileName);
-    SourceFileName = fileName;
 }
 
 void TForm1::LoadGivenFile(const QString& fileName)

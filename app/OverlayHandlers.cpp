@@ -25,7 +25,6 @@ void TForm1::Button11Click()
     {
         BusyCursor busy;
         Image1->Picture()->LoadFromFile(QStringLiteral("color.bmp"));
-        SourceFileName = QStringLiteral("color.bmp");
     }
     ShowMessage(QString::fromUtf8("請在圖片上點一下~~"));
 }

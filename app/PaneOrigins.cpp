@@ -4,6 +4,11 @@
 
 #include <QFileInfo>
 
+QString PaneOrigins::SourceName() const
+{
+    return QFileInfo(form_->Image1->Picture()->FileName()).fileName();
+}
+
 PaneOrigins* PaneOrigins::Of(TForm1* form)
 {
     if (auto* origins = form->findChild<PaneOrigins*>(QString(), Qt::FindDirectChildrenOnly))
@@ -45,16 +50,7 @@ PaneOrigins::PaneOrigins(TForm1* form) : QObject(form), form_(form)
     });
     connect(form->Image1, &TImage::MouseDown, this, [this] { Acted(form_->Button11->text(), Operation::Other); });
 
-    connect(form->Image1, &TImage::PictureShown, this, [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                sourceName_ = form_->Image1->Picture()->Bitmap().Empty() ? QString()
-                                                                        : QFileInfo(form_->SourceFileName).fileName();
-                emit Changed();
-            },
-            Qt::QueuedConnection);
-    });
+    connect(form->Image1, &TImage::PictureShown, this, &PaneOrigins::Changed);
     connect(form->Image2, &TImage::PictureShown, this, [this] {
         QMetaObject::invokeMethod(
             this,

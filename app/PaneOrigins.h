@@ -17,7 +17,7 @@ public:
     static PaneOrigins* Of(TForm1* form);
 
     // Empty when the pane holds no picture or its origin is unknown.
-    QString SourceName() const { return sourceName_; }
+    QString SourceName() const;
     QString ResultName() const { return result_.Name; }
     Operation ResultOperation() const { return result_.Kind; }
 
@@ -35,7 +35,6 @@ private:
     void Acted(const QString& name, Operation kind) { acting_ = {name, kind}; }
 
     TForm1* form_;
-    QString sourceName_;
     Origin acting_;  // the control that acted last
     Origin result_;
 };

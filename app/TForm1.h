@@ -66,8 +66,6 @@ public:
 
     // Loads a picture file into Image1, as Load does once a name is chosen.
     void LoadSource(const QString& fileName);
-    // The file whose picture Image1 was last loaded from.
-    QString SourceFileName;
     // Loads a file named on the command line or dropped on the window, with
     // Load's error report.
     void LoadGivenFile(const QString& fileName);

@@ -5,12 +5,18 @@
 
 void TPicture::LoadFromFile(const QString& fileName)
 {
-    Assign(ReadPictureFile(fileName, PictureKindOf(fileName)));
+    Replace(ReadPictureFile(fileName, PictureKindOf(fileName)), fileName);
 }
 
 void TPicture::Assign(const TBitmap& bitmap)
 {
+    Replace(bitmap, QString());
+}
+
+void TPicture::Replace(const TBitmap& bitmap, const QString& fileName)
+{
     bitmap_.Assign(bitmap);
+    fileName_ = fileName;
     transparentColorSet_ = false;
     Changed();
 }

@@ -23,6 +23,8 @@ public:
     // Keeps a copy of bitmap, whose transparent colour is its bottom-left
     // pixel's until another is set.
     void Assign(const TBitmap& bitmap);
+    // The file the picture was read from; empty for a picture assigned.
+    const QString& FileName() const { return fileName_; }
     // Writes the kind of file its name says: JPEG for .jpg and .jpeg, PNG
     // for .png, a 24-bit BMP for any other name.
     void SaveToFile(const QString& fileName) const;
@@ -36,9 +38,11 @@ public:
     std::function<void()> OnChange;
 
 private:
+    void Replace(const TBitmap& bitmap, const QString& fileName);
     void Changed();
 
     TBitmap bitmap_;
+    QString fileName_;
     bool transparentColorSet_ = false;
     std::optional<QRgb> transparentColor_;
 };
