@@ -2,23 +2,47 @@
 
 #include "app/PixelReadout.h"
 
+#include "imaging/Counting.h"
+#include "imaging/Difference.h"
+#include "imaging/Halving.h"
+#include "platform/TApplication.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
-PictureCanvas::PictureCanvas(const TImage* pane, QWidget* parent) : QWidget(parent), pane_(pane)
+namespace {
+
+// How far from the split's divider, in points, a press takes hold of it.
+constexpr double GripDistance = 5;
+
+bool SamePixels(const TBitmap& a, const TBitmap& b)
+{
+    return a.SourceRows().Row0 == b.SourceRows().Row0 && a.Width() == b.Width() && a.Height() == b.Height();
+}
+
+}  // namespace
+
+PictureCanvas::PictureCanvas(const TImage* pane, const TImage* source, const TImage* result, QWidget* parent)
+    : QWidget(parent), pane_(pane), source_(source), result_(result)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(64, 48);
 }
 
+const TBitmap& PictureCanvas::Other() const
+{
+    return (pane_ == source_ ? result_ : source_)->Picture()->Bitmap();
+}
+
 std::optional<QPoint> PictureCanvas::PixelAt(const QPointF& viewPoint) const
 {
-    const QPointF at = origin_ + viewPoint / scale_;
+    const QPointF at = origin_ + viewPoint / PointScale();
     const int x = static_cast<int>(std::floor(at.x()));
     const int y = static_cast<int>(std::floor(at.y()));
     if (x < 0 || y < 0 || x >= Picture().Width() || y >= Picture().Height())
@@ -30,7 +54,8 @@ void PictureCanvas::FitToView()
 {
     fitted_ = true;
     if (!Picture().Empty())
-        scale_ = std::clamp(std::min(width() / double(Picture().Width()), height() / double(Picture().Height())),
+        scale_ = std::clamp(std::min(width() / double(Picture().Width()), height() / double(Picture().Height())) *
+                                devicePixelRatioF(),
                             MinScale, MaxScale);
     KeepInView();
     Changed();
@@ -43,31 +68,34 @@ void PictureCanvas::ShowActualSize()
 
 void PictureCanvas::ZoomTo(double scale, const QPointF& anchor)
 {
-    const QPointF fixed = origin_ + anchor / scale_;
+    const QPointF fixed = origin_ + anchor / PointScale();
     scale_ = std::clamp(scale, MinScale, MaxScale);
     fitted_ = false;
-    origin_ = fixed - anchor / scale_;
+    origin_ = fixed - anchor / PointScale();
     KeepInView();
     Changed();
 }
 
 void PictureCanvas::PanBy(const QPointF& viewDistance)
 {
-    origin_ -= viewDistance / scale_;
+    origin_ -= viewDistance / PointScale();
     KeepInView();
     Changed();
 }
 
 void PictureCanvas::PictureChanged()
 {
-    if (fitted_) {
+    if (fitted_)
         FitToView();
-        return;
+    else {
+        KeepInView();
+        Changed();
     }
-    KeepInView();
-    Changed();
+    emit ShownChanged();
 }
 
+// At a whole scale the origin stays on the grid of device pixels, so that
+// every picture pixel covers whole device pixels.
 void PictureCanvas::KeepInView()
 {
     const auto place = [](double origin, double pictureSide, double viewSide) {
@@ -75,8 +103,10 @@ void PictureCanvas::KeepInView()
             return (pictureSide - viewSide) / 2;
         return std::clamp(origin, 0.0, pictureSide - viewSide);
     };
-    origin_ = QPointF(place(origin_.x(), Picture().Width(), width() / scale_),
-                      place(origin_.y(), Picture().Height(), height() / scale_));
+    origin_ = QPointF(place(origin_.x(), Picture().Width(), width() / PointScale()),
+                      place(origin_.y(), Picture().Height(), height() / PointScale()));
+    if (scale_ >= 1 && scale_ == std::floor(scale_))
+        origin_ = QPointF(std::round(origin_.x() * scale_) / scale_, std::round(origin_.y() * scale_) / scale_);
 }
 
 void PictureCanvas::Changed()
@@ -90,27 +120,131 @@ void PictureCanvas::Changed()
     emit StatusChanged(pixel, scale_);
 }
 
-// Only the part of the picture in view is drawn, so a very large picture
-// costs no more than a small one.
+bool PictureCanvas::Comparable() const
+{
+    const TBitmap& a = source_->Picture()->Bitmap();
+    const TBitmap& b = result_->Picture()->Bitmap();
+    return !a.Empty() && !b.Empty() && a.Width() == b.Width() && a.Height() == b.Height();
+}
+
+PictureCanvas::Showing PictureCanvas::Shown() const
+{
+    return Comparable() ? showing_ : Showing::OwnPicture;
+}
+
+void PictureCanvas::Show(Showing showing)
+{
+    showing_ = showing;
+    if (showing_ == Showing::Difference) {
+        bool made = false;
+        Application->Handle([&] {
+            Difference();
+            made = true;
+        });
+        if (!made)
+            showing_ = Showing::OwnPicture;
+    }
+    update();
+    emit ShownChanged();
+}
+
+// Made again only when either pane holds other pixels.
+const TBitmap& PictureCanvas::Difference()
+{
+    const TBitmap& source = source_->Picture()->Bitmap();
+    const TBitmap& result = result_->Picture()->Bitmap();
+    if (SamePixels(differenceOf_[0], source) && SamePixels(differenceOf_[1], result))
+        return difference_;
+    TBitmap difference;
+    difference.SetSize(source.Width(), source.Height());
+    imaging::ShowDifference(source.SourceRows(), result.SourceRows(), difference.Rows());
+    differing_ = imaging::CountChangedPixels(source.SourceRows(), result.SourceRows());
+    difference_ = difference;
+    differenceOf_[0] = source;
+    differenceOf_[1] = result;
+    return difference_;
+}
+
+const TBitmap& PictureCanvas::Reductions::Level(const TBitmap& picture, int level)
+{
+    if (!SamePixels(Picture, picture)) {
+        Picture = picture;
+        Halved.clear();
+    }
+    while (static_cast<int>(Halved.size()) < level) {
+        const TBitmap& larger = Halved.empty() ? Picture : Halved.back();
+        TBitmap half;
+        half.SetSize(imaging::HalvedSide(larger.Width()), imaging::HalvedSide(larger.Height()));
+        imaging::HalvePicture(larger.SourceRows(), half.Rows());
+        Halved.push_back(half);
+    }
+    return level == 0 ? Picture : Halved[level - 1];
+}
+
+// Only the part of the picture in view is drawn, in device pixels. At a
+// whole scale every picture pixel is a square of whole device pixels;
+// reduced, the picture is drawn from the copy halved as often as it takes to
+// be no larger than the view wants, so that each screen pixel averages the
+// area it covers instead of picking single pixels.
+void PictureCanvas::Draw(QPainter& painter, Reductions& reductions, const TBitmap& picture)
+{
+    if (picture.Empty())
+        return;
+    const double ratio = devicePixelRatioF();
+    const double left = std::max(0.0, std::floor(origin_.x()));
+    const double top = std::max(0.0, std::floor(origin_.y()));
+    const double right = std::min<double>(picture.Width(), std::ceil(origin_.x() + width() * ratio / scale_));
+    const double bottom = std::min<double>(picture.Height(), std::ceil(origin_.y() + height() * ratio / scale_));
+    if (right <= left || bottom <= top)
+        return;
+    int level = 0;
+    while (scale_ * (1 << level) < 1 && std::min(picture.Width(), picture.Height()) >> (level + 1) >= 1)
+        ++level;
+    const TBitmap& drawn = reductions.Level(picture, level);
+    const double factor = 1 << level;
+    const QRectF from(left / factor, top / factor, (right - left) / factor, (bottom - top) / factor);
+    const QRectF to(std::round((left - origin_.x()) * scale_), std::round((top - origin_.y()) * scale_),
+                    (right - left) * scale_, (bottom - top) * scale_);
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, level > 0);
+    painter.drawImage(to, drawn.Image(), from);
+    painter.restore();
+}
+
 void PictureCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Dark));
-    const TBitmap& picture = Picture();
-    if (picture.Empty())
-        return;
-    const double left = std::max(0.0, std::floor(origin_.x()));
-    const double top = std::max(0.0, std::floor(origin_.y()));
-    const double right = std::min<double>(picture.Width(), std::ceil(origin_.x() + width() / scale_));
-    const double bottom = std::min<double>(picture.Height(), std::ceil(origin_.y() + height() / scale_));
-    if (right <= left || bottom <= top)
-        return;
-    const QRectF source(left, top, right - left, bottom - top);
-    const QRectF target((left - origin_.x()) * scale_, (top - origin_.y()) * scale_, source.width() * scale_,
-                        source.height() * scale_);
-    // Enlarged, every pixel stays a sharp square; reduced, neighbours blend.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale_ < 1);
-    painter.drawImage(target, picture.Image(), source);
+    try {
+        switch (Shown()) {
+        case Showing::OwnPicture:
+        case Showing::OtherPicture: {
+            const bool source = (pane_ == source_) == (Shown() == Showing::OwnPicture);
+            Draw(painter, source ? sourceReductions_ : resultReductions_,
+                 (source ? source_ : result_)->Picture()->Bitmap());
+            break;
+        }
+        case Showing::Split: {
+            const double divider = DividerX();
+            painter.setClipRect(QRectF(0, 0, divider, height()));
+            Draw(painter, sourceReductions_, source_->Picture()->Bitmap());
+            painter.setClipRect(QRectF(divider, 0, width() - divider, height()));
+            Draw(painter, resultReductions_, result_->Picture()->Bitmap());
+            painter.setClipping(false);
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            painter.drawLine(QPointF(divider, 0), QPointF(divider, height()));
+            break;
+        }
+        case Showing::Difference:
+            Draw(painter, differenceReductions_, Difference());
+            break;
+        }
+    } catch (const std::exception& failure) {
+        // Memory for a reduced copy or the difference could not be had.
+        painter.setPen(palette().color(QPalette::BrightText));
+        painter.drawText(rect(), Qt::AlignCenter, QString::fromUtf8(failure.what()));
+    }
 }
 
 void PictureCanvas::resizeEvent(QResizeEvent*)
@@ -148,9 +282,33 @@ void PictureCanvas::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down:
         PanBy({0, -panStep});
         break;
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat() && Comparable() && showing_ != Showing::OtherPicture) {
+            beforeSpace_ = showing_;
+            Show(Showing::OtherPicture);
+        }
+        break;
+    case Qt::Key_S:
+        if (Comparable())
+            Show(showing_ == Showing::Split ? Showing::OwnPicture : Showing::Split);
+        break;
+    case Qt::Key_D:
+        if (Comparable())
+            Show(showing_ == Showing::Difference ? Showing::OwnPicture : Showing::Difference);
+        break;
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void PictureCanvas::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        if (showing_ == Showing::OtherPicture)
+            Show(beforeSpace_);
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
 }
 
 // One notch of the wheel is one zoom step, about the point under the mouse.
@@ -164,15 +322,24 @@ void PictureCanvas::wheelEvent(QWheelEvent* event)
 
 void PictureCanvas::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        dragFrom_ = event->position();
-        setCursor(Qt::ClosedHandCursor);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (Shown() == Showing::Split && std::abs(event->position().x() - DividerX()) <= GripDistance) {
+        draggingDivider_ = true;
+        return;
     }
+    dragFrom_ = event->position();
+    setCursor(Qt::ClosedHandCursor);
 }
 
 void PictureCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     mouse_ = event->position();
+    if (draggingDivider_) {
+        dividerAt_ = std::clamp(mouse_->x() / std::max(width(), 1), 0.0, 1.0);
+        update();
+        return;
+    }
     if (dragFrom_) {
         const QPointF distance = *mouse_ - *dragFrom_;
         dragFrom_ = mouse_;
@@ -185,6 +352,7 @@ void PictureCanvas::mouseMoveEvent(QMouseEvent* event)
 void PictureCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
+        draggingDivider_ = false;
         dragFrom_.reset();
         unsetCursor();
     }

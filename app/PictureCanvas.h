@@ -5,17 +5,26 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 // Shows a pane's picture at any scale: fitted to the view, zoomed in and out
-// (keys + and -, the wheel), at its own size (key 1), fitted again (key F),
-// panned by dragging or with the arrow keys. It draws what the pane holds at
-// the moment, so it follows every change of the pane.
+// (keys + and -, the wheel), at its own size (key 1: one picture pixel per
+// device pixel, whatever the screen's scale), fitted again (key F), panned
+// by dragging or with the arrow keys. Beside the pane's own picture it shows,
+// while the panes hold pictures of the same size: the other pane's picture
+// while Space is held, source and result split by a divider that a drag
+// moves (S), the difference between them (D). It draws what the panes hold
+// at the moment, so it follows every change.
 class PictureCanvas : public QWidget {
     Q_OBJECT
 public:
-    explicit PictureCanvas(const TImage* pane, QWidget* parent);
+    enum class Showing { OwnPicture, OtherPicture, Split, Difference };
 
+    PictureCanvas(const TImage* pane, const TImage* source, const TImage* result, QWidget* parent);
+
+    // Device pixels per picture pixel: 1 is "100 %".
     double Scale() const { return scale_; }
     bool Fitted() const { return fitted_; }
     // The picture's point shown at the view's top-left corner.
@@ -31,8 +40,19 @@ public:
     void ZoomBy(double factor, const QPointF& anchor) { ZoomTo(scale_ * factor, anchor); }
     void PanBy(const QPointF& viewDistance);
 
-    // Call after the pane's picture changed.
+    // Call after a pane's picture changed.
     void PictureChanged();
+
+    // What is shown: the pane's own picture whenever the panes cannot be
+    // compared.
+    Showing Shown() const;
+    // Both panes hold pictures, and of the same size.
+    bool Comparable() const;
+    // The split's divider, a point of the view: source on its left, result
+    // on its right.
+    double DividerX() const { return dividerAt_ * width(); }
+    // Pixels that differ between the panes, while the difference is shown.
+    std::int64_t DifferingPixels() const { return differing_; }
 
     static constexpr double ZoomStep = 1.25;
     static constexpr double MinScale = 1.0 / 64;
@@ -42,11 +62,14 @@ signals:
     // The pixel under the mouse (empty when none) and the scale, for the
     // status line.
     void StatusChanged(const QString& pixel, double scale);
+    // What is shown changed (Space, S, D, or the panes).
+    void ShownChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -54,15 +77,39 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    // A picture and copies of it halved again and again, made as drawing
+    // needs them; they hold the picture's pixels, so that the same pixels
+    // always mean the same picture.
+    struct Reductions {
+        TBitmap Picture;
+        std::vector<TBitmap> Halved;
+        const TBitmap& Level(const TBitmap& picture, int level);
+    };
+
     const TBitmap& Picture() const { return pane_->Picture()->Bitmap(); }
+    const TBitmap& Other() const;
+    double PointScale() const { return scale_ / devicePixelRatioF(); }
     // Centres a picture smaller than the view; keeps a larger one covering it.
     void KeepInView();
     void Changed();
+    void Show(Showing showing);
+    void Draw(QPainter& painter, Reductions& reductions, const TBitmap& picture);
+    const TBitmap& Difference();
 
     const TImage* pane_;
+    const TImage* source_;
+    const TImage* result_;
     double scale_ = 1;
     QPointF origin_;
     bool fitted_ = true;
     std::optional<QPointF> mouse_;     // where the mouse is, while over the view
     std::optional<QPointF> dragFrom_;  // while panning with the mouse
+    Showing showing_ = Showing::OwnPicture;
+    Showing beforeSpace_ = Showing::OwnPicture;
+    double dividerAt_ = 0.5;  // of the width
+    bool draggingDivider_ = false;
+    Reductions sourceReductions_, resultReductions_, differenceReductions_;
+    TBitmap differenceOf_[2];  // the pictures the difference was made of
+    TBitmap difference_;
+    std::int64_t differing_ = 0;
 };

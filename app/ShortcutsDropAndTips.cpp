@@ -165,7 +165,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         return false;
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            (new ViewerWindow(pane, pane == Image1 ? QStringLiteral("Image1") : QStringLiteral("Image2")))->show();
+            (new ViewerWindow(this, pane))->show();
         return false;
     default:
         return false;

@@ -1,6 +1,7 @@
 #include "app/ViewerWindow.h"
 
 #include "app/HistogramWindow.h"
+#include "app/PaneOrigins.h"
 #include "app/TForm1.h"
 
 #include "platform/TApplication.h"
@@ -11,19 +12,29 @@
 
 #include <cmath>
 
-ViewerWindow::ViewerWindow(TImage* pane, const QString& paneName) : QWidget(pane, Qt::Window)
+namespace {
+
+QString SizeOf(const TBitmap& picture)
+{
+    return QStringLiteral("%1 × %2").arg(picture.Width()).arg(picture.Height());
+}
+
+}  // namespace
+
+ViewerWindow::ViewerWindow(TForm1* form, TImage* pane) : QWidget(pane, Qt::Window), form_(form), pane_(pane)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("%1 - %2").arg(paneName, Application->Title()));
 
-    Canvas = new PictureCanvas(pane, this);
+    Canvas = new PictureCanvas(pane, form->Image1, form->Image2, this);
     PixelStatus = new QLabel(this);
+    CompareStatus = new QLabel(this);
     ScaleStatus = new QLabel(this);
     ScaleStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* status = new QHBoxLayout;
     status->setContentsMargins(6, 2, 6, 2);
     status->addWidget(PixelStatus, 1);
+    status->addWidget(CompareStatus, 1);
     status->addWidget(ScaleStatus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -32,10 +43,15 @@ ViewerWindow::ViewerWindow(TImage* pane, const QString& paneName) : QWidget(pane
     layout->addLayout(status);
 
     connect(Canvas, &PictureCanvas::StatusChanged, this, &ViewerWindow::ShowStatus);
-    connect(pane, &TImage::PictureShown, Canvas, &PictureCanvas::PictureChanged);
+    connect(Canvas, &PictureCanvas::ShownChanged, this, &ViewerWindow::ShowCompareStatus);
+    for (TImage* each : {form->Image1, form->Image2})
+        connect(each, &TImage::PictureShown, Canvas, &PictureCanvas::PictureChanged);
+    connect(PaneOrigins::Of(form), &PaneOrigins::Changed, this, &ViewerWindow::ShowTitle);
     resize(720, 540);
     Canvas->setFocus();
     Canvas->FitToView();
+    ShowTitle();
+    ShowCompareStatus();
 }
 
 void ViewerWindow::ShowStatus(const QString& pixel, double scale)
@@ -44,12 +60,49 @@ void ViewerWindow::ShowStatus(const QString& pixel, double scale)
     ScaleStatus->setText(QStringLiteral("%1 %").arg(std::round(scale * 1000) / 10));
 }
 
+void ViewerWindow::ShowCompareStatus()
+{
+    const TBitmap& source = form_->Image1->Picture()->Bitmap();
+    const TBitmap& result = form_->Image2->Picture()->Bitmap();
+    const bool ofSource = pane_ == form_->Image1;
+    QString text;
+    switch (Canvas->Shown()) {
+    case PictureCanvas::Showing::OwnPicture:
+        if (!source.Empty() && !result.Empty() && !Canvas->Comparable())
+            text = QStringLiteral("Different sizes (source %1, result %2): showing the %3")
+                       .arg(SizeOf(source), SizeOf(result), ofSource ? "source" : "result");
+        break;
+    case PictureCanvas::Showing::OtherPicture:
+        text = ofSource ? QStringLiteral("Showing the result") : QStringLiteral("Showing the source");
+        break;
+    case PictureCanvas::Showing::Split:
+        text = QStringLiteral("Source | result");
+        break;
+    case PictureCanvas::Showing::Difference:
+        text = QStringLiteral("%1 pixels differ").arg(Canvas->DifferingPixels());
+        break;
+    }
+    CompareStatus->setText(text);
+}
+
+// "Source: photo.bmp", "Result: 二值化 125"; the pane's role alone when its
+// origin is not known.
+void ViewerWindow::ShowTitle()
+{
+    const PaneOrigins* origins = PaneOrigins::Of(form_);
+    const bool ofSource = pane_ == form_->Image1;
+    const QString role = ofSource ? QStringLiteral("Source") : QStringLiteral("Result");
+    const QString origin = ofSource ? origins->SourceName() : origins->ResultName();
+    const QString name = origin.isEmpty() ? role : QStringLiteral("%1: %2").arg(role, origin);
+    setWindowTitle(QStringLiteral("%1 - %2").arg(name, Application->Title()));
+}
+
 void ViewerWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         close();
-    else if (event->key() == Qt::Key_H && qobject_cast<TForm1*>(parentWidget()->window()))
-        HistogramWindow::ShowFor(static_cast<TForm1*>(parentWidget()->window()));
+    else if (event->key() == Qt::Key_H)
+        HistogramWindow::ShowFor(form_);
     else
         QWidget::keyPressEvent(event);
 }

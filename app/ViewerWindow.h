@@ -5,17 +5,22 @@
 #include <QLabel>
 #include <QWidget>
 
+class TForm1;
+
 // A window of its own that shows a pane's picture whole and follows the
 // pane, with a status line: the pixel under the mouse (x, y, red, green,
-// blue, gray level) and the scale. It belongs to the pane and closes for
-// good when closed; any number may be open.
+// blue, gray level), what is compared (Space, S, D) or why nothing can be,
+// and the scale. Its title names the picture: the source's file, the
+// operation that made the result. It belongs to the pane and closes for good
+// when closed; any number may be open.
 class ViewerWindow : public QWidget {
     Q_OBJECT
 public:
-    ViewerWindow(TImage* pane, const QString& paneName);
+    ViewerWindow(TForm1* form, TImage* pane);
 
     PictureCanvas* Canvas;
     QLabel* PixelStatus;
+    QLabel* CompareStatus;
     QLabel* ScaleStatus;
 
 protected:
@@ -23,4 +28,9 @@ protected:
 
 private:
     void ShowStatus(const QString& pixel, double scale);
+    void ShowCompareStatus();
+    void ShowTitle();
+
+    TForm1* form_;
+    TImage* pane_;
 };

@@ -66,7 +66,7 @@ TEST_F(WindowTest, DoubleClickOnAPaneOpensAViewerOfItsPicture)
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_TRUE(viewer->isWindow());
-    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Image1 - App_tests"));
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Source: source.bmp - App_tests"));
 
     // Fitted at first: the whole picture, as large as the view allows.
     const PictureCanvas& view = *viewer->Canvas;
