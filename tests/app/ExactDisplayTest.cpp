@@ -2,7 +2,8 @@
 // per device pixel, enlarged by whole factors squares of whole device pixels,
 // reduced an average of the area each device pixel covers. The suite runs
 // these at several scale factors (tests/app/CMakeLists.txt).
-#include "app/ViewerWindow.h"
+#include "tests/app/OpenViewer.h"
+#include "tests/app/TestPictures.h"
 #include "tests/app/WindowFixture.h"
 
 #include <QTest>
@@ -13,29 +14,10 @@ namespace {
 
 using ExactDisplayTest = WindowTest;
 
-TBitmap Pattern(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x * 37) % 256, (y * 59) % 256, ((x + y) * 11) % 256));
-    return TBitmap::FromImage(image);
-}
-
-TBitmap Checkerboard(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-    return TBitmap::FromImage(image);
-}
-
 PictureCanvas* OpenCanvas(TImage* pane)
 {
-    QTest::mouseDClick(pane, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
-    const QList<ViewerWindow*> viewers = pane->findChildren<ViewerWindow*>();
-    return viewers.isEmpty() ? nullptr : viewers.last()->Canvas;
+    ViewerWindow* viewer = OpenViewer(pane);
+    return viewer ? viewer->Canvas : nullptr;
 }
 
 // Every device pixel of the canvas that lies on the picture shows the

@@ -3,6 +3,7 @@
 // threshold line and the marks of the operations.
 #include "app/HistogramWindow.h"
 #include "app/ViewerWindow.h"
+#include "tests/app/TestPictures.h"
 #include "tests/app/WindowFixture.h"
 
 #include "imaging/ContrastStretch.h"
@@ -92,14 +93,6 @@ int ChangedPixels(const TBitmap& a, const TBitmap& b)
     return changed;
 }
 
-TBitmap Checkerboard(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-    return TBitmap::FromImage(image);
-}
 
 // Half white, half black: the sums of the gray levels' squares need more
 // than 32 bits.

@@ -1,7 +1,8 @@
 // The viewer's before and after: the other pane while Space is held, the
 // split view, the difference, pictures of different sizes, and titles that
 // name the pictures. Each view is grabbed and compared pixel by pixel.
-#include "app/ViewerWindow.h"
+#include "tests/app/OpenViewer.h"
+#include "tests/app/TestPictures.h"
 #include "tests/app/WindowFixture.h"
 
 #include <QTest>
@@ -10,22 +11,6 @@
 #include <cstdlib>
 
 namespace {
-
-TBitmap Pattern(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x * 37) % 256, (y * 59) % 256, ((x + y) * 11) % 256));
-    return TBitmap::FromImage(image);
-}
-
-ViewerWindow* OpenViewer(TImage* pane)
-{
-    QTest::mouseDClick(pane, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
-    const QList<ViewerWindow*> viewers = pane->findChildren<ViewerWindow*>();
-    return viewers.isEmpty() ? nullptr : viewers.last();
-}
 
 // The device pixel of the canvas that shows the middle of picture pixel
 // (x, y), and what it shows.

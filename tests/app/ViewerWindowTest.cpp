@@ -2,6 +2,8 @@
 // any scale, following the pane.
 #include "app/ViewerWindow.h"
 #include "app/PixelReadout.h"
+#include "tests/app/OpenViewer.h"
+#include "tests/app/TestPictures.h"
 #include "tests/app/WindowFixture.h"
 
 #include <QTest>
@@ -9,26 +11,9 @@
 
 namespace {
 
-// A picture whose every pixel differs from its neighbours.
-TBitmap Pattern(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x * 37) % 256, (y * 59) % 256, ((x + y) * 11) % 256));
-    return TBitmap::FromImage(image);
-}
-
 QList<ViewerWindow*> ViewersOf(const TImage* pane)
 {
     return pane->findChildren<ViewerWindow*>();
-}
-
-ViewerWindow* OpenViewer(TImage* pane)
-{
-    QTest::mouseDClick(pane, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
-    const QList<ViewerWindow*> viewers = ViewersOf(pane);
-    return viewers.isEmpty() ? nullptr : viewers.last();
 }
 
 // The point of the view where the middle of pixel (x, y) is shown.
