@@ -34,12 +34,12 @@ std::vector<Piece> PiecesOf(const QString& name)
     return pieces;
 }
 
-// Whether a piece shows as itself or, a byte, as ReadableFileName shows it
-// (\xHH).
+// Whether a piece shows as itself. A byte that is no part of valid UTF-8
+// shows as nothing a terminal could print faithfully, so it is escaped.
 bool Prints(const Piece& piece)
 {
     const char32_t c = piece.Character;
-    return piece.Byte || (c >= 0x20 && c != 0x7F && QChar::isPrint(c));
+    return !piece.Byte && c >= 0x20 && c != 0x7F && QChar::isPrint(c);
 }
 
 bool AllPrint(const std::vector<Piece>& pieces)
@@ -47,13 +47,13 @@ bool AllPrint(const std::vector<Piece>& pieces)
     return std::all_of(pieces.begin(), pieces.end(), Prints);
 }
 
-// A piece as a shell's $'...' writes it: a byte as \xHH, a character that
+// A piece as a shell's $'...' writes it: a byte in octal, a character that
 // does not print as its letter escape, else each byte of its UTF-8 form in
 // octal.
 QString Escaped(const Piece& piece)
 {
     if (piece.Byte)
-        return QString::asprintf("\\x%02X", static_cast<unsigned>(piece.Character));
+        return QStringLiteral("\\%1").arg(static_cast<unsigned>(piece.Character), 3, 8, QLatin1Char('0'));
     switch (piece.Character) {
     case '\a': return QStringLiteral("\\a");
     case '\b': return QStringLiteral("\\b");
@@ -76,7 +76,7 @@ QString QuotedName(const QString& name)
 {
     const std::vector<Piece> pieces = PiecesOf(name);
     if (AllPrint(pieces))
-        return ReadableFileName(name);
+        return name;
 
     // Runs of printing characters in '...', runs of the others in $'...',
     // and a quote as \' between them; it starts with a quote whatever comes
@@ -99,7 +99,7 @@ QString QuotedName(const QString& name)
         if (!piece.Byte && piece.Character == '\'') {
             enter(Within::Nothing);
             quoted += QStringLiteral("\\'");
-        } else if (Prints(piece) && !piece.Byte) {
+        } else if (Prints(piece)) {
             enter(Within::Quotes);
             quoted += QString::fromUcs4(&piece.Character, 1);
         } else {
@@ -113,7 +113,7 @@ QString QuotedName(const QString& name)
 
 QString QuotedArgument(const QString& text)
 {
-    return AllPrint(PiecesOf(text)) ? QLatin1Char('\'') + ReadableFileName(text) + QLatin1Char('\'') : QuotedName(text);
+    return AllPrint(PiecesOf(text)) ? QLatin1Char('\'') + text + QLatin1Char('\'') : QuotedName(text);
 }
 
 QString WithNamesQuoted(QString text, const QStringList& names)

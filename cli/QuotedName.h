@@ -2,11 +2,11 @@
 
 #include <QString>
 
-// A name as messages show it: as ReadableFileName shows it (a byte that is
-// no part of valid UTF-8 as \xHH) when every character prints; else quoted
-// as a shell reads it back, the characters that do not print (and such
-// bytes) written as escapes ('a'$'\n''b.bmp'), so that a name can neither
-// forge a line nor reach the terminal's controls.
+// A name as messages show it: as it is when every character prints; else
+// quoted as a shell reads it back, the characters that do not print and the
+// bytes that are no part of valid UTF-8 written as escapes ('a'$'\n''b.bmp',
+// 'latin'$'\351''.bmp'), so that a name can neither forge a line nor reach
+// the terminal's controls.
 QString QuotedName(const QString& name);
 
 // An argument quoted in a usage message: 'text', or QuotedName's form when

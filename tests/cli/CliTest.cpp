@@ -219,7 +219,7 @@ TEST(Cli, NamesThatDoNotPrintAreQuotedInMessages)
     CliFolder folder;
     const CliRun run = folder.Shell("\"$CLI\" gray \"$(printf 'gone\\351\\n.bmp')\" out.bmp");
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "bmplab-cli: Cannot open file 'gone'$'\\xE9\\n''.bmp'\n");
+    EXPECT_EQ(run.Err, "bmplab-cli: Cannot open file 'gone'$'\\351\\n''.bmp'\n");
 }
 
 // Each usage error is one line naming the problem and a hint; nothing is

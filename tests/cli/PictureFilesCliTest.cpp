@@ -45,7 +45,7 @@ TEST(CliPictureFiles, ANameThatIsNotUtf8IsReadAndWritten)
 
     const CliRun missing = folder.Shell("\"$CLI\" negative \"$(printf 'gone\\351.bmp')\" out.bmp");
     EXPECT_EQ(missing.ExitCode, 1);
-    EXPECT_TRUE(missing.Err.contains("Cannot open file gone\\xE9.bmp")) << missing.Err.toStdString();
+    EXPECT_TRUE(missing.Err.contains("Cannot open file 'gone'$'\\351''.bmp'")) << missing.Err.toStdString();
 
     for (const QByteArray& name : {QByteArray("latin\xE9.bmp"), QByteArray("out\xE9.bmp"), QByteArray("batch/latin\xE9.bmp")})
         unlink(BytesIn(folder, name).constData());

@@ -35,17 +35,17 @@ TEST(QuotedName, QuotesOnlyNamesWithCharactersThatDoNotPrint)
         EXPECT_EQ(QuotedName(c.name), c.shown) << c.shown.toStdString();
 }
 
-// A byte that is no part of valid UTF-8 shows as \xHH, as the platform's
-// messages show it; in a name that is quoted, as the shell's escape of it.
-TEST(QuotedName, BytesThatAreNoUtf8ShowAsTheirHexadecimal)
+// A byte that is no part of valid UTF-8 does not print: the name is quoted,
+// the byte written as the shell's octal escape of it.
+TEST(QuotedName, BytesThatAreNoUtf8AreQuotedInOctal)
 {
     const QString latin = FileNameOfBytes("latin\xE9.bmp");
-    EXPECT_EQ(QuotedName(latin), "latin\\xE9.bmp");
-    EXPECT_EQ(WithNamesQuoted(CannotOpenFile(latin).Message(), {latin}), "Cannot open file latin\\xE9.bmp");
+    EXPECT_EQ(QuotedName(latin), "'latin'$'\\351''.bmp'");
+    EXPECT_EQ(WithNamesQuoted(CannotOpenFile(latin).Message(), {latin}), "Cannot open file 'latin'$'\\351''.bmp'");
     const QString broken = FileNameOfBytes("\xFF\n\xFE'.bmp");
-    EXPECT_EQ(QuotedName(broken), "''$'\\xFF\\n\\xFE'\\''.bmp'");
+    EXPECT_EQ(QuotedName(broken), "''$'\\377\\n\\376'\\''.bmp'");
     EXPECT_EQ(WithNamesQuoted(CannotOpenFile(broken).Message(), {broken}),
-              "Cannot open file ''$'\\xFF\\n\\xFE'\\''.bmp'");
+              "Cannot open file ''$'\\377\\n\\376'\\''.bmp'");
 }
 
 TEST(QuotedName, UsageMessagesQuoteEveryArgument)
