@@ -43,7 +43,10 @@ void RunOperationControl(const OperationControl& control, TImage& source, TImage
             picture.LoadFromFile(QStringLiteral("test.bmp"));
             source.Picture()->Assign(picture);
         }
-        return RunOperation(*control.Operation, value, std::move(picture));
+        if (!control.Operation->PixelByPixel)
+            return RunOperation(*control.Operation, value, std::move(picture));
+        // What the result pane shows is made first.
+        return RunOperationInBackground(*control.Operation, value, picture, result.visibleRegion().boundingRect());
     });
 }
 

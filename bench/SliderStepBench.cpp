@@ -1,7 +1,8 @@
-// One step of each slider of the real window on a 4000 x 3000 picture in
-// Image1: the handler's working copy, operation and hand-over to Image2, then
-// the same step with Image2 painted, as the screen would show it.
-#include "BenchPicture.h"
+// One step of each slider of the real window, with a picture in Image1 of a
+// phone photo's 200 megapixels (16320 x 12240) and of 4000 x 3000: the
+// handler's work and hand-over to Image2, alone and with Image2 painted, as
+// the screen would show it. The table at the end gives each step on the
+// large picture over the same step on the small one, taken in this run.
 #include "BenchThreads.h"
 
 #include "app/TForm1.h"
@@ -10,39 +11,88 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QImage>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <tuple>
 
 namespace {
 
 // The window, made in main after the application object and gone before it.
 TForm1* form = nullptr;
 
-void LoadBenchPicture(TForm1& window)
+// A picture of varied colours, the same for every size.
+TBitmap BenchPictureOf(int width, int height)
 {
-    BenchPicture picture;
-    const QImage image(picture.Source.data(), BenchPicture::Width, BenchPicture::Height, BenchPicture::Stride,
-                       QImage::Format_BGR888);
-    window.Image1->Picture()->Assign(TBitmap::FromImage(image.copy()));
+    PixelBuffer pixels(width, height);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = pixels.Rows().ScanLine(y);
+        for (int x = 0; x < width * 3; ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = static_cast<std::uint8_t>(state >> 24);
+        }
+    }
+    pixels.ClearPadding();
+    return TBitmap(std::move(pixels));
 }
 
-// Each step moves the slider by one, back and forth.
-void SliderStep(benchmark::State& state, QScrollBar* TForm1::*slider, bool paint)
+void LoadBenchPicture(int width, int height)
 {
+    if (form->Image1->Picture()->Bitmap().Width() == width && form->Image1->Picture()->Bitmap().Height() == height)
+        return;
+    form->Image1->Picture()->Assign(TBitmap());
+    form->Image2->Picture()->Assign(TBitmap());
+    form->Image1->Picture()->Assign(BenchPictureOf(width, height));
+}
+
+// Seconds per step, by slider, painting and picture width.
+std::map<std::tuple<std::string, bool, int>, double> stepSeconds;
+
+// Each step moves the slider by one, back and forth.
+void SliderStep(benchmark::State& state, const char* name, QScrollBar* TForm1::*slider, bool paint)
+{
+    LoadBenchPicture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     QScrollBar* const moved = form->*slider;
     const int from = moved->value();
     int step = 0;
+    const double start = BenchSeconds();
     for (auto _ : state) {
         moved->setValue(from + (++step & 1));
         if (paint)
             form->Image2->repaint();
     }
+    stepSeconds[{name, paint, static_cast<int>(state.range(0))}] = (BenchSeconds() - start) / step;
     moved->setValue(from);
 }
 
-BENCHMARK_CAPTURE(SliderStep, Binarize, &TForm1::ScrollBar1, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SliderStep, Brightness, &TForm1::ScrollBar2, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SliderStep, BinarizeAndPaint, &TForm1::ScrollBar1, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SliderStep, BrightnessAndPaint, &TForm1::ScrollBar2, true)->Unit(benchmark::kMillisecond);
+constexpr int SmallWidth = 4000, SmallHeight = 3000;
+constexpr int LargeWidth = 16320, LargeHeight = 12240;
+
+void Sizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Args({SmallWidth, SmallHeight})->Args({LargeWidth, LargeHeight})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(SliderStep, Binarize, "binarize", &TForm1::ScrollBar1, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(SliderStep, Brightness, "brightness", &TForm1::ScrollBar2, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(SliderStep, BinarizeAndPaint, "binarize", &TForm1::ScrollBar1, true)->Apply(Sizes);
+BENCHMARK_CAPTURE(SliderStep, BrightnessAndPaint, "brightness", &TForm1::ScrollBar2, true)->Apply(Sizes);
+
+void PrintLargePictureTable()
+{
+    std::printf("\n%-24s %12s %12s %8s\n", "slider step", "4000x3000", "16320x12240", "ratio");
+    for (const auto& [key, small] : stepSeconds) {
+        const auto& [name, paint, width] = key;
+        const auto large = stepSeconds.find({name, paint, LargeWidth});
+        if (width != SmallWidth || large == stepSeconds.end())
+            continue;
+        const std::string step = name + (paint ? " painted" : "");
+        std::printf("%-24s %9.2f ms %9.2f ms %8.2f\n", step.c_str(), small * 1e3, large->second * 1e3,
+                    large->second / small);
+    }
+}
 
 }  // namespace
 
@@ -55,10 +105,10 @@ int main(int argc, char* argv[])
     PrintBenchThreads();
     benchmark::Initialize(&argc, argv);
     TForm1 window;
-    LoadBenchPicture(window);
     window.show();
     form = &window;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintLargePictureTable();
     return 0;
 }

@@ -20,16 +20,18 @@ void Plain(const PixelRows& rows, int)
 }
 
 constexpr Operation AllOperations[] = {
-    {.Name = "gray", .Summary = "grayscale: every pixel becomes its gray level", .Rewrite = Plain<Grayscale>},
+    {.Name = "gray", .Summary = "grayscale: every pixel becomes its gray level", .Rewrite = Plain<Grayscale>, .PixelByPixel = true},
     {.Name = "binarize",
      .Summary = "white where the gray level is above the threshold, black elsewhere",
      .Setting = OperationSetting{"threshold", 't', "the threshold", 0, 255, 125, false},
-     .Rewrite = Binarize},
+     .Rewrite = Binarize,
+     .PixelByPixel = true},
     {.Name = "brightness",
      .Summary = "adds the offset to every byte, within 0..255",
      .Setting = OperationSetting{"offset", 'd', "the offset", -255, 255, 100, false},
-     .Rewrite = Brightness},
-    {.Name = "negative", .Summary = "every byte becomes 255 minus itself", .Rewrite = Plain<Negative>},
+     .Rewrite = Brightness,
+     .PixelByPixel = true},
+    {.Name = "negative", .Summary = "every byte becomes 255 minus itself", .Rewrite = Plain<Negative>, .PixelByPixel = true},
     {.Name = "lpf", .Summary = "3x3 mean (low-pass filter) of the blue byte", .Rewrite = Plain<MeanFilter>},
     {.Name = "mpf", .Summary = "3x3 median of the blue byte", .Rewrite = Plain<MedianFilter>},
     {.Name = "edge", .Summary = "edge detection on the blue byte", .Rewrite = Plain<EdgeFilter>},

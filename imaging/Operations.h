@@ -35,6 +35,9 @@ struct Operation {
     const char* Summary;
     std::optional<OperationSetting> Setting = std::nullopt;
     void (*Rewrite)(const PixelRows& rows, int value) = nullptr;
+    // Rewrite makes each pixel from that pixel alone, so any part of a
+    // picture may be rewritten apart from the rest, in any order.
+    bool PixelByPixel = false;
     PictureSize (*SizeOf)(int value, int width, int height) = nullptr;
     void (*Fill)(int value, const ConstPixelRows& source, const PixelRows& destination,
                  const FillSteps& steps) = nullptr;

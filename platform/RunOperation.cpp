@@ -2,7 +2,9 @@
 
 #include "imaging/Threads.h"
 #include "platform/EndingSignals.h"
+#include "platform/PixelsInProgress.h"
 
+#include <cstring>
 #include <exception>
 #include <thread>
 
@@ -52,6 +54,32 @@ TBitmap RunOperation(const imaging::Operation& operation, int value, TBitmap pic
     TBitmap made(std::move(result));
     made.SetColourProfile(picture.ColourProfile());
     return made;
+}
+
+TBitmap RunOperationInBackground(const imaging::Operation& operation, int value, const TBitmap& picture,
+                                 const QRect& first)
+{
+    if (picture.Empty())
+        return {};
+    auto result = std::make_shared<PixelBuffer>(picture.Width(), picture.Height());
+    // A part is copied from the source, then rewritten in place, as a whole
+    // picture is; the part at the right edge takes the rows' padding along.
+    auto made = std::make_shared<PixelsInProgress>(
+        picture.Width(), picture.Height(), [&operation, value, picture, result](const PixelsInProgress::Part& part) {
+            const imaging::ConstPixelRows source = picture.SourceRows();
+            const imaging::PixelRows rows = result->Rows();
+            const std::ptrdiff_t from = std::ptrdiff_t{3} * part.Left;
+            const std::ptrdiff_t bytes = part.Right == rows.Width ? rows.Stride - from : 3 * (part.Right - part.Left);
+            for (int y = part.Top; y < part.Bottom; ++y)
+                std::memcpy(rows.ScanLine(y) + from, source.ScanLine(y) + from, static_cast<std::size_t>(bytes));
+            operation.Rewrite({rows.ScanLine(part.Top) + from, rows.Stride, part.Right - part.Left,
+                               part.Bottom - part.Top},
+                              value);
+        });
+    PixelsInProgress::MakeInBackground(made, {first.left(), first.top(), first.right() + 1, first.bottom() + 1});
+    TBitmap shown(std::move(result), std::move(made));
+    shown.SetColourProfile(picture.ColourProfile());
+    return shown;
 }
 
 void RunOperationAndWrite(const imaging::Operation& operation, int value, TBitmap picture,

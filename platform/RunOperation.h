@@ -13,6 +13,14 @@
 // 0) and fills it, reading picture without changing it.
 TBitmap RunOperation(const imaging::Operation& operation, int value, TBitmap picture);
 
+// For an operation made pixel by pixel: the result of RunOperation, handed out
+// at once with its memory had whole ("Out of system resources" when it
+// cannot be) and its pixels made in the background, those of first first,
+// or by whoever reads them sooner (see TBitmap). Reads picture without
+// changing it.
+TBitmap RunOperationInBackground(const imaging::Operation& operation, int value, const TBitmap& picture,
+                                 const QRect& first);
+
 // Writes a result somewhere, reading each row once filled says it is final.
 using ResultWriter = std::function<void(const imaging::ConstPixelRows& rows, const FilledRows& filled)>;
 

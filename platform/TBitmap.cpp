@@ -2,10 +2,23 @@
 
 #include "imaging/CopyRows.h"
 #include "platform/PictureFile.h"
+#include "platform/PixelsInProgress.h"
 
 #include <cstring>
 
+// Held by every copy of a picture whose pixels are still to be made: once
+// the last copy is gone, no one can read them, and making them stops.
+struct TBitmap::PendingPixels {
+    std::shared_ptr<PixelsInProgress> Made;
+    ~PendingPixels() { Made->Stop(); }
+};
+
 TBitmap::TBitmap(PixelBuffer pixels) : pixels_(std::make_shared<PixelBuffer>(std::move(pixels))) {}
+
+TBitmap::TBitmap(std::shared_ptr<PixelBuffer> pixels, std::shared_ptr<PixelsInProgress> made)
+    : pixels_(std::move(pixels)), pending_(std::make_shared<PendingPixels>(std::move(made)))
+{
+}
 
 TBitmap TBitmap::FromImage(const QImage& image)
 {
@@ -18,18 +31,28 @@ void TBitmap::SetSize(int width, int height)
 {
     if (width <= 0 || height <= 0) {
         pixels_.reset();
+        pending_.reset();
         return;
     }
     PixelBuffer pixels(width, height);
     std::memset(pixels.Data(), 0xFF, pixels.Bytes());
     pixels.ClearPadding();
     pixels_ = std::make_shared<PixelBuffer>(std::move(pixels));
+    pending_.reset();
+}
+
+void TBitmap::WaitFor(const QRect& part) const
+{
+    if (pending_)
+        pending_->Made->WaitFor({part.left(), part.top(), part.right() + 1, part.bottom() + 1});
 }
 
 imaging::PixelRows TBitmap::Rows()
 {
     if (Empty())
         return {};
+    WaitForRows(0, Height());
+    pending_.reset();
     if (pixels_.use_count() > 1) {
         PixelBuffer own(pixels_->Width(), pixels_->Height());
         imaging::CopyRows(pixels_->Rows(), own.Rows());
@@ -42,7 +65,14 @@ imaging::ConstPixelRows TBitmap::SourceRows() const
 {
     if (Empty())
         return {};
+    WaitForRows(0, Height());
     return pixels_->Rows();
+}
+
+const std::uint8_t* TBitmap::ScanLine(int y) const
+{
+    WaitForRows(y, y + 1);
+    return pixels_->Rows().ScanLine(y);
 }
 
 void TBitmap::LoadFromFile(const QString& fileName)
@@ -65,6 +95,21 @@ void ReleaseShared(void* pixels)
 }  // namespace
 
 QImage TBitmap::Image() const
+{
+    WaitForRows(0, Height());
+    return PixelsImage();
+}
+
+QImage TBitmap::Copy(const QRect& part) const
+{
+    const QRect inside = part & QRect(0, 0, Width(), Height());
+    if (inside.isEmpty())
+        return {};
+    WaitFor(inside);
+    return PixelsImage().copy(inside);
+}
+
+QImage TBitmap::PixelsImage() const
 {
     if (Empty())
         return {};

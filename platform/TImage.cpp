@@ -47,7 +47,16 @@ void TImage::paintEvent(QPaintEvent* event)
     const QRect part = event->rect() & QRect(0, 0, bitmap.Width(), bitmap.Height());
     if (part.isEmpty())
         return;
-    const QImage shown = bitmap.Image().copy(part);
+    // Of a picture whose pixels are still being made, those painted are
+    // waited for. Should making them fail, the part stays unpainted: a
+    // paint has no one to report to, and whoever reads the picture next
+    // meets the failure.
+    QImage shown;
+    try {
+        shown = bitmap.Copy(part);
+    } catch (...) {
+        return;
+    }
     QPainter painter(this);
     const std::optional<QRgb> leftOut = picture_.TransparentColor();
     if (!transparent_ || !leftOut) {

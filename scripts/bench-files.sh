@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The file-to-file table: bmplab-cli, the OpenCV program of bench/ and
 # ImageMagick's convert each read a 4000 x 3000 24-bit BMP, do the same kind
-# of work and write a 24-bit BMP. The three take turns, five rounds; the
+# of work and write a 24-bit BMP. The three take turns, seven rounds; the
 # table gives each one's median wall time and median peak memory beyond what
 # it holds before it reads anything, over the input file's size.
 # Usage: scripts/bench-files.sh [BUILD_DIR]   (default build-bench)
@@ -11,7 +11,7 @@ build=${1:-build-bench}
 cli=$build/cli/bmplab-cli
 opencv=$build/bench/opencv_files
 convert=/usr/bin/convert  # the Debian package's, whatever else PATH holds
-rounds=5
+rounds=7
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

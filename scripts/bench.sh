@@ -4,6 +4,8 @@
 # use. OpenCV is installed first when missing, so that each program can time
 # its operations next to OpenCV's; only the benchmarks use it.
 # Arguments are passed to every program (for example --benchmark_filter=Mean).
+# slider_bench ends with the large-picture table: each slider step, painted
+# or not, on a 16320 x 12240 picture over the same step on 4000 x 3000.
 # Last comes the file-to-file table of scripts/bench-files.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,7 +1,7 @@
+#include "tests/app/CliResult.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/platform/SystemSeams.h"
 
-#include <QProcess>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -19,21 +19,6 @@ TBitmap Varied()
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 71) % 256, (x * y * 29 + 13) % 256));
     return TBitmap::FromImage(image);
-}
-
-// What bmplab-cli writes for operation with value (when it takes one) on
-// input, as BMP bytes.
-QByteArray CliResult(const imaging::Operation& operation, int value, const QString& input, const QString& output)
-{
-    QStringList arguments{QString::fromLatin1(operation.Name)};
-    if (operation.Setting)
-        arguments << QStringLiteral("--%1=%2").arg(QString::fromLatin1(operation.Setting->LongName)).arg(value);
-    arguments << input << output;
-    QProcess process;
-    process.start(QStringLiteral(BMPLAB_CLI), arguments);
-    process.waitForFinished(60000);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return ReadFile(output);
 }
 
 QString NameOf(const OperationControl& control)
