@@ -1,8 +1,8 @@
 // One step of each slider of the real window, with a picture in Image1 of a
 // phone photo's 200 megapixels (16320 x 12240) and of 4000 x 3000: the
 // handler's work and hand-over to Image2, alone and with Image2 painted, as
-// the screen would show it. The table at the end gives each step on the
-// large picture over the same step on the small one, taken in this run.
+// the screen would show it. The table at the end gives each painted step on
+// the large picture over the same step on the small one, taken in this run.
 #include "BenchThreads.h"
 
 #include "app/TForm1.h"
@@ -47,6 +47,13 @@ void LoadBenchPicture(int width, int height)
     form->Image1->Picture()->Assign(BenchPictureOf(width, height));
 }
 
+// Paints Image2 as the screen would show it (into an image: a window of
+// the offscreen platform is never exposed, so it would paint nothing).
+void PaintResult()
+{
+    benchmark::DoNotOptimize(form->Image2->grab());
+}
+
 // Seconds per step, by slider, painting and picture width.
 std::map<std::tuple<std::string, bool, int>, double> stepSeconds;
 
@@ -56,12 +63,17 @@ void SliderStep(benchmark::State& state, const char* name, QScrollBar* TForm1::*
     LoadBenchPicture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     QScrollBar* const moved = form->*slider;
     const int from = moved->value();
+    // The first steps find no memory kept for reuse yet.
+    for (int warm = 1; warm <= 4; ++warm) {
+        moved->setValue(from + (warm & 1));
+        PaintResult();
+    }
     int step = 0;
     const double start = BenchSeconds();
     for (auto _ : state) {
         moved->setValue(from + (++step & 1));
         if (paint)
-            form->Image2->repaint();
+            PaintResult();
     }
     stepSeconds[{name, paint, static_cast<int>(state.range(0))}] = (BenchSeconds() - start) / step;
     moved->setValue(from);
@@ -86,9 +98,9 @@ void PrintLargePictureTable()
     for (const auto& [key, small] : stepSeconds) {
         const auto& [name, paint, width] = key;
         const auto large = stepSeconds.find({name, paint, LargeWidth});
-        if (width != SmallWidth || large == stepSeconds.end())
+        if (!paint || width != SmallWidth || large == stepSeconds.end())
             continue;
-        const std::string step = name + (paint ? " painted" : "");
+        const std::string step = name + " painted";
         std::printf("%-24s %9.2f ms %9.2f ms %8.2f\n", step.c_str(), small * 1e3, large->second * 1e3,
                     large->second / small);
     }

@@ -38,6 +38,14 @@ public:
         PixelsInProgress::Part First;
     };
 
+    // Returns once the background holds no stopped picture.
+    void LetStoppedGo()
+    {
+        std::unique_lock lock(mutex_);
+        std::erase_if(waiting_, [](const Work& work) { return work.Pixels->Stopped(); });
+        changed_.wait(lock, [&] { return !running_ || !running_->Stopped(); });
+    }
+
     void Add(Work work)
     {
         std::lock_guard lock(mutex_);
@@ -51,7 +59,7 @@ public:
                 return;
         }
         waiting_.push_back(std::move(work));
-        changed_.notify_one();
+        changed_.notify_all();
     }
 
     ~Background()
@@ -62,7 +70,7 @@ public:
             for (Work& work : waiting_)
                 work.Pixels->Stop();
         }
-        changed_.notify_one();
+        changed_.notify_all();
         if (thread_.joinable())
             thread_.join();
     }
@@ -77,14 +85,20 @@ private:
                 return;
             Work work = std::move(waiting_.front());
             waiting_.pop_front();
+            running_ = work.Pixels.get();
             lock.unlock();
             work.Pixels->MakeUntilStopped(work.First);
+            work = {};
+            lock.lock();
+            running_ = nullptr;
+            changed_.notify_all();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Work> waiting_;
+    const PixelsInProgress* running_ = nullptr;
     bool ending_ = false;
     std::thread thread_;
 };
@@ -209,4 +223,9 @@ void PixelsInProgress::MakeUntilStopped(const Part& first)
 void PixelsInProgress::MakeInBackground(std::shared_ptr<PixelsInProgress> pixels, const Part& first)
 {
     TheBackground().Add({std::move(pixels), first});
+}
+
+void PixelsInProgress::LetStoppedGo()
+{
+    TheBackground().LetStoppedGo();
 }

@@ -44,6 +44,11 @@ public:
 
     // No more pixels are made in the background: no one will read them.
     void Stop() { stopped_ = true; }
+    bool Stopped() const { return stopped_; }
+
+    // Returns once the background has let go of every stopped picture (it
+    // ends the part it is making), so that their memory serves the next.
+    static void LetStoppedGo();
 
 private:
     enum TileState : std::uint8_t { ToDo, Making, Made };

@@ -61,6 +61,8 @@ TBitmap RunOperationInBackground(const imaging::Operation& operation, int value,
 {
     if (picture.Empty())
         return {};
+    // The memory of results superseded meanwhile is kept for this one.
+    PixelsInProgress::LetStoppedGo();
     auto result = std::make_shared<PixelBuffer>(picture.Width(), picture.Height());
     // A part is copied from the source, then rewritten in place, as a whole
     // picture is; the part at the right edge takes the rows' padding along.
