@@ -2,14 +2,19 @@
 // phone photo's 200 megapixels (16320 x 12240) and of 4000 x 3000: the
 // handler's work and hand-over to Image2, alone and with Image2 painted, as
 // the screen would show it. The table at the end gives each painted step on
-// the large picture over the same step on the small one, taken in this run.
+// the large picture over the same step on the small one, taken in this run;
+// the next one a step with the histogram window open over the same step
+// without it.
 #include "BenchThreads.h"
 
+#include "app/HistogramWindow.h"
 #include "app/TForm1.h"
 #include "platform/ProcessSettings.h"
 #include "platform/TApplication.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 
 #include <cstdint>
 #include <cstdio>
@@ -106,6 +111,54 @@ void PrintLargePictureTable()
     }
 }
 
+// Seconds per step and the events it leaves, by slider and whether the
+// histogram window is open.
+std::map<std::pair<std::string, bool>, double> histogramStepSeconds;
+
+// Each step and the events it leaves, as the window's event loop runs them,
+// on the small picture, with the histogram window open (it counts the result
+// again) or not.
+void SliderStepAndEvents(benchmark::State& state, const char* name, QScrollBar* TForm1::*slider, bool histogram)
+{
+    LoadBenchPicture(SmallWidth, SmallHeight);
+    QScrollBar* const moved = form->*slider;
+    const int from = moved->value();
+    HistogramWindow* window = histogram ? HistogramWindow::ShowFor(form) : nullptr;
+    QCoreApplication::processEvents();
+    int step = 0;
+    const double start = BenchSeconds();
+    for (auto _ : state) {
+        moved->setValue(from + (++step & 1));
+        QCoreApplication::processEvents();
+    }
+    histogramStepSeconds[{name, histogram}] = (BenchSeconds() - start) / step;
+    moved->setValue(from);
+    if (window)
+        window->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+BENCHMARK_CAPTURE(SliderStepAndEvents, Binarize, "binarize", &TForm1::ScrollBar1, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SliderStepAndEvents, BinarizeWithHistogram, "binarize", &TForm1::ScrollBar1, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SliderStepAndEvents, Brightness, "brightness", &TForm1::ScrollBar2, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SliderStepAndEvents, BrightnessWithHistogram, "brightness", &TForm1::ScrollBar2, true)
+    ->Unit(benchmark::kMillisecond);
+
+void PrintHistogramTable()
+{
+    std::printf("\n%-24s %12s %12s %8s\n", "slider step 4000x3000", "alone", "histogram", "ratio");
+    for (const auto& [key, alone] : histogramStepSeconds) {
+        const auto with = histogramStepSeconds.find({key.first, true});
+        if (key.second || with == histogramStepSeconds.end())
+            continue;
+        std::printf("%-24s %9.2f ms %9.2f ms %8.2f\n", key.first.c_str(), alone * 1e3, with->second * 1e3,
+                    with->second / alone);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -122,5 +175,6 @@ int main(int argc, char* argv[])
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintLargePictureTable();
+    PrintHistogramTable();
     return 0;
 }

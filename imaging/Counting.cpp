@@ -13,12 +13,12 @@ namespace imaging {
 
 namespace {
 
-// A band's counts, kept in 32 bits and twice over, even pixels in one copy
-// and odd ones in the other: runs of equal levels, common in pictures, then
-// do not wait on one counter. Added into the whole picture's histograms
+// A band's counts, kept in 32 bits and four times over, pixel i in copy
+// i % 4: runs of equal levels, common in pictures (and all there is in a
+// binarized one), then do not wait on one counter. Added into the whole picture's histograms
 // before 32 bits could overflow.
 struct BandCounts {
-    static constexpr int Copies = 2;
+    static constexpr int Copies = 4;
     std::uint32_t Gray[Copies][256];
     std::uint32_t Red[Copies][256];
     std::uint32_t Green[Copies][256];
@@ -76,10 +76,10 @@ BMPLAB_VECTORISED void CountBand(const ConstPixelRows& rows, Histograms& histogr
             std::uint8_t gray[Run];
             for (int i = 0; i < Run; ++i)
                 gray[i] = static_cast<std::uint8_t>(Luma(run.Blue[i], run.Green[i], run.Red[i]));
-            for (int i = 0; i < Run; i += 2) {
-                CountPixel(counts, 0, gray[i], run.Red[i], run.Green[i], run.Blue[i]);
-                CountPixel(counts, 1, gray[i + 1], run.Red[i + 1], run.Green[i + 1], run.Blue[i + 1]);
-            }
+            for (int i = 0; i < Run; i += BandCounts::Copies)
+                for (int copy = 0; copy < BandCounts::Copies; ++copy)
+                    CountPixel(counts, copy, gray[i + copy], run.Red[i + copy], run.Green[i + copy],
+                               run.Blue[i + copy]);
         }
         for (; p != end; p += 3)
             CountPixel(counts, 0, static_cast<std::uint8_t>(Luma(p[0], p[1], p[2])), p[2], p[1], p[0]);
@@ -88,9 +88,12 @@ BMPLAB_VECTORISED void CountBand(const ConstPixelRows& rows, Histograms& histogr
 }
 
 // The number of pixels of the rows that differ from the other rows' pixel at
-// the same place. A row equal byte for byte is passed over at once.
-std::int64_t CountChangedBand(const ConstPixelRows& before, const ConstPixelRows& after)
+// the same place. A row equal byte for byte is passed over at once; whole
+// runs of the others go through channel planes, where the comparisons
+// vectorise.
+BMPLAB_VECTORISED std::int64_t CountChangedBand(const ConstPixelRows& before, const ConstPixelRows& after)
 {
+    constexpr int Run = ChannelPlanes::Pixels;
     const int width = before.Width, height = before.Height;
     std::int64_t changed = 0;
     for (int y = 0; y < height; ++y) {
@@ -98,7 +101,18 @@ std::int64_t CountChangedBand(const ConstPixelRows& before, const ConstPixelRows
         const std::uint8_t* b = after.ScanLine(y);
         if (std::memcmp(a, b, 3 * static_cast<std::size_t>(width)) == 0)
             continue;
-        for (int x = 0; x < width; ++x, a += 3, b += 3)
+        int x = 0;
+        for (; width - x >= Run; x += Run, a += 3 * Run, b += 3 * Run) {
+            ChannelPlanes runA, runB;
+            SplitChannels(a, runA);
+            SplitChannels(b, runB);
+            int runChanged = 0;
+            for (int i = 0; i < Run; ++i)
+                runChanged += (runA.Blue[i] != runB.Blue[i]) | (runA.Green[i] != runB.Green[i]) |
+                              (runA.Red[i] != runB.Red[i]);
+            changed += runChanged;
+        }
+        for (; x < width; ++x, a += 3, b += 3)
             changed += (a[0] != b[0]) | (a[1] != b[1]) | (a[2] != b[2]);
     }
     return changed;
