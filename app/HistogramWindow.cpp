@@ -150,25 +150,33 @@ void HistogramWindow::PaneChanged(bool source)
     QMetaObject::invokeMethod(this, &HistogramWindow::Recount, Qt::QueuedConnection);
 }
 
+// A result still being made is waited for whole, as Save waits for it. A
+// count that fails (memory, or the result's own failure) is reported, and
+// its pane's counts are left out until the pane changes again.
 void HistogramWindow::Recount()
 {
     recountPosted_ = false;
     const TBitmap& source = form_->Image1->Picture()->Bitmap();
     const TBitmap& result = form_->Image2->Picture()->Bitmap();
+    std::optional<std::int64_t> changed;
     Application->Handle([&] {
-        if (sourceStale_)
+        if (sourceStale_) {
+            source_.reset();
             source_ = CountsOf(source);
-        sourceStale_ = false;
-        if (resultStale_)
+        }
+        if (resultStale_) {
+            result_.reset();
             result_ = CountsOf(result);
-        resultStale_ = false;
+        }
+        if (source_ && result_ && source.Width() == result.Width() && source.Height() == result.Height())
+            changed = imaging::CountChangedPixels(source.SourceRows(), result.SourceRows());
     });
+    sourceStale_ = resultStale_ = false;
 
     SourceStatistics->setText(StatisticsLine(QStringLiteral("source"), source, source_));
     QString resultLine = StatisticsLine(QStringLiteral("result"), result, result_);
-    if (result_ && source_ && source.Width() == result.Width() && source.Height() == result.Height())
-        resultLine += QStringLiteral(" · changed %1")
-                          .arg(imaging::CountChangedPixels(source.SourceRows(), result.SourceRows()));
+    if (changed)
+        resultLine += QStringLiteral(" · changed %1").arg(*changed);
     ResultStatistics->setText(resultLine);
     SourceChart->SetHistograms(source_);
     ResultChart->SetHistograms(result_);
