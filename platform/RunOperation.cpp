@@ -78,7 +78,11 @@ TBitmap RunOperationInBackground(const imaging::Operation& operation, int value,
                                part.Bottom - part.Top},
                               value);
         });
-    PixelsInProgress::MakeInBackground(made, {first.left(), first.top(), first.right() + 1, first.bottom() + 1});
+    // The part first is made here and now, so that painting it waits for
+    // no other thread; the rest is made in the background.
+    const PixelsInProgress::Part firstPart{first.left(), first.top(), first.right() + 1, first.bottom() + 1};
+    made->WaitFor(firstPart);
+    PixelsInProgress::MakeInBackground(made, firstPart);
     TBitmap shown(std::move(result), std::move(made));
     shown.SetColourProfile(picture.ColourProfile());
     return shown;

@@ -13,11 +13,11 @@
 // 0) and fills it, reading picture without changing it.
 TBitmap RunOperation(const imaging::Operation& operation, int value, TBitmap picture);
 
-// For an operation made pixel by pixel: the result of RunOperation, handed out
-// at once with its memory had whole ("Out of system resources" when it
-// cannot be) and its pixels made in the background, those of first first,
-// or by whoever reads them sooner (see TBitmap). Reads picture without
-// changing it.
+// For an operation made pixel by pixel: the result of RunOperation, with
+// its memory had whole ("Out of system resources" when it cannot be) and
+// the pixels of first made, handed out while the rest are made in the
+// background, or by whoever reads them sooner (see TBitmap). Reads picture
+// without changing it.
 TBitmap RunOperationInBackground(const imaging::Operation& operation, int value, const TBitmap& picture,
                                  const QRect& first);
 
