@@ -3,8 +3,10 @@
 #include "app/PaneOrigins.h"
 #include "app/TForm1.h"
 
+#include "imaging/Threads.h"
 #include "platform/TApplication.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -31,13 +33,6 @@ QString StatisticsLine(const QString& pane, const TBitmap& picture, const std::o
         .arg(gray.Min)
         .arg(gray.Max)
         .arg(WithTwoDecimals(gray.MeanHundredths()), WithTwoDecimals(gray.DeviationHundredths()));
-}
-
-std::optional<imaging::Histograms> CountsOf(const TBitmap& picture)
-{
-    if (picture.Empty())
-        return std::nullopt;
-    return imaging::CountLevels(picture.SourceRows());
 }
 
 // The truncated mean of a channel's levels, as the contrast stretch takes it.
@@ -141,67 +136,142 @@ void HistogramWindow::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
+HistogramWindow::~HistogramWindow()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    ++generation_;
+    asked_.notify_one();
+    if (counter_.joinable())
+        counter_.join();
+}
+
+void HistogramWindow::WaitUntilCounted()
+{
+    while (recountPosted_ || shownGeneration_ != generation_)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void HistogramWindow::PaneChanged(bool source)
 {
     (source ? sourceStale_ : resultStale_) = true;
+    ++generation_;  // an unfinished count stops
     if (recountPosted_)
         return;
     recountPosted_ = true;
     QMetaObject::invokeMethod(this, &HistogramWindow::Recount, Qt::QueuedConnection);
 }
 
-// A result still being made is waited for whole, as Save waits for it. A
-// count that fails (memory, or the result's own failure) is reported, and
-// its pane's counts are left out until the pane changes again.
+// The count is handed to the counting thread, started the first time. When
+// it cannot be started, the panes are counted here and now.
 void HistogramWindow::Recount()
 {
     recountPosted_ = false;
+    Count count{form_->Image1->Picture()->Bitmap(), form_->Image2->Picture()->Bitmap(), sourceStale_, resultStale_,
+                counts_, generation_};
+    if (!counter_.joinable()) {
+        try {
+            counter_ = imaging::StartThread([this] { CountInBackground(); });
+        } catch (...) {
+            // Counted here.
+        }
+    }
+    if (!counter_.joinable()) {
+        std::exception_ptr failure;
+        try {
+            CountPanes(count.Source, count.Result, count.CountSource, count.CountResult, count.Counts,
+                       [] { return false; });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ShowCounts(count.Generation, count.Counts, failure);
+        return;
+    }
+    std::optional<Count> superseded(std::move(count));
+    {
+        const std::lock_guard lock(mutex_);
+        next_.swap(superseded);
+    }
+    asked_.notify_one();
+}
+
+void HistogramWindow::CountInBackground()
+{
+    for (;;) {
+        std::optional<Count> count;
+        {
+            std::unique_lock lock(mutex_);
+            asked_.wait(lock, [this] { return closing_ || next_; });
+            if (closing_)
+                return;
+            count.swap(next_);
+        }
+        const int generation = count->Generation;
+        std::exception_ptr failure;
+        try {
+            CountPanes(count->Source, count->Result, count->CountSource, count->CountResult, count->Counts,
+                       [this, generation] { return generation_ != generation; });
+        } catch (const CountSuperseded&) {
+            continue;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        try {
+            QMetaObject::invokeMethod(
+                this, [this, generation, counts = count->Counts, failure] { ShowCounts(generation, counts, failure); },
+                Qt::QueuedConnection);
+        } catch (...) {
+            // No memory to hand the counts over: the next change counts again.
+        }
+    }
+}
+
+// A count that fails (memory, or the result's own failure) is reported, and
+// its pane's counts are left out until the pane changes again.
+void HistogramWindow::ShowCounts(int generation, const PaneCounts& counts, const std::exception_ptr& failure)
+{
+    if (generation != generation_)
+        return;  // the panes changed: a newer count is on its way
+    shownGeneration_ = generation;
+    sourceStale_ = resultStale_ = false;
+    counts_ = counts;
+    if (failure)
+        Application->Handle([&] { std::rethrow_exception(failure); });
+
     const TBitmap& source = form_->Image1->Picture()->Bitmap();
     const TBitmap& result = form_->Image2->Picture()->Bitmap();
-    std::optional<std::int64_t> changed;
-    Application->Handle([&] {
-        if (sourceStale_) {
-            source_.reset();
-            source_ = CountsOf(source);
-        }
-        if (resultStale_) {
-            result_.reset();
-            result_ = CountsOf(result);
-        }
-        if (source_ && result_ && source.Width() == result.Width() && source.Height() == result.Height())
-            changed = imaging::CountChangedPixels(source.SourceRows(), result.SourceRows());
-    });
-    sourceStale_ = resultStale_ = false;
-
-    SourceStatistics->setText(StatisticsLine(QStringLiteral("source"), source, source_));
-    QString resultLine = StatisticsLine(QStringLiteral("result"), result, result_);
-    if (changed)
-        resultLine += QStringLiteral(" · changed %1").arg(*changed);
+    SourceStatistics->setText(StatisticsLine(QStringLiteral("source"), source, counts_.Source));
+    QString resultLine = StatisticsLine(QStringLiteral("result"), result, counts_.Result);
+    if (counts_.Changed)
+        resultLine += QStringLiteral(" · changed %1").arg(*counts_.Changed);
     ResultStatistics->setText(resultLine);
-    SourceChart->SetHistograms(source_);
-    ResultChart->SetHistograms(result_);
+    SourceChart->SetHistograms(counts_.Source);
+    ResultChart->SetHistograms(counts_.Result);
     ShowMarks();
 }
 
 void HistogramWindow::ShowMarks()
 {
-    SourceChart->SetThreshold(source_ ? std::optional<int>(form_->ScrollBar1->value()) : std::nullopt);
+    SourceChart->SetThreshold(counts_.Source ? std::optional<int>(form_->ScrollBar1->value()) : std::nullopt);
 
     std::vector<HistogramChart::Marker> markers;
     std::optional<HistogramChart::Arrow> shift;
-    if (source_ && result_) {
+    const std::optional<imaging::Histograms>& source = counts_.Source;
+    if (source && counts_.Result) {
         switch (PaneOrigins::Of(form_)->ResultOperation()) {
         case PaneOrigins::Operation::ColourContrast:
-            AddStretchMarkers(markers, TruncatedMean(source_->Red), QColor(220, 40, 40));
-            AddStretchMarkers(markers, TruncatedMean(source_->Green), QColor(30, 160, 50));
-            AddStretchMarkers(markers, TruncatedMean(source_->Blue), QColor(40, 80, 230));
+            AddStretchMarkers(markers, TruncatedMean(source->Red), QColor(220, 40, 40));
+            AddStretchMarkers(markers, TruncatedMean(source->Green), QColor(30, 160, 50));
+            AddStretchMarkers(markers, TruncatedMean(source->Blue), QColor(40, 80, 230));
             break;
         case PaneOrigins::Operation::GrayContrast:
-            AddStretchMarkers(markers, TruncatedMean(source_->Gray), QColor(40, 40, 40));
+            AddStretchMarkers(markers, TruncatedMean(source->Gray), QColor(40, 40, 40));
             break;
         case PaneOrigins::Operation::Brightness: {
             const int offset = form_->ScrollBar2->value();
-            const int from = TruncatedMean(source_->Gray);
+            const int from = TruncatedMean(source->Gray);
             shift = HistogramChart::Arrow{from, std::clamp(from + offset, 0, 255),
                                           QStringLiteral("%1%2").arg(offset > 0 ? "+" : "").arg(offset)};
             break;

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "app/HistogramChart.h"
+#include "app/PaneCounts.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QWidget>
 
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 class TForm1;
 class TImage;
@@ -17,11 +23,20 @@ class TImage;
 // (a line that a drag moves, and ScrollBar1 with it) and, after a contrast
 // stretch, the levels it mapped to 0 and 255; after a brightness change, the
 // shift on the result's chart. One per window.
+//
+// It counts on a thread of its own, so that a step is not held up: the
+// lines and charts show the newest counts once they are made, and a count
+// of pictures no longer shown stops or is not shown.
 class HistogramWindow : public QWidget {
     Q_OBJECT
 public:
     // Opens the form's histogram window, or brings it to the front.
     static HistogramWindow* ShowFor(TForm1* form);
+    ~HistogramWindow() override;
+
+    // Processes events until the counts of the panes as they are now are
+    // shown.
+    void WaitUntilCounted();
 
     QCheckBox* GrayShown;
     QCheckBox* RedShown;
@@ -45,10 +60,32 @@ private:
     void Recount();
     void ShowMarks();
 
+    // One count of the panes, as it was asked for.
+    struct Count {
+        TBitmap Source, Result;
+        bool CountSource = false, CountResult = false;
+        PaneCounts Counts;
+        int Generation = 0;
+    };
+    // What the counting thread runs: the newest count asked for, again and
+    // again, until the window closes.
+    void CountInBackground();
+    // Shows counts made for the panes of generation, unless they changed
+    // since; a failure is reported.
+    void ShowCounts(int generation, const PaneCounts& counts, const std::exception_ptr& failure);
+
     TForm1* form_;
     bool sourceStale_ = true;
     bool resultStale_ = true;
     bool recountPosted_ = false;
-    std::optional<imaging::Histograms> source_;
-    std::optional<imaging::Histograms> result_;
+    PaneCounts counts_;
+    // One more at each change of a pane.
+    std::atomic<int> generation_ = 0;
+    int shownGeneration_ = -1;
+
+    std::thread counter_;
+    std::mutex mutex_;
+    std::condition_variable asked_;
+    std::optional<Count> next_;  // under mutex_, as closing_
+    bool closing_ = false;
 };

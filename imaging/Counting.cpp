@@ -139,14 +139,19 @@ Histograms CountLevels(const ConstPixelRows& rows)
         Histograms band;
         CountBand(RowsBetween(rows, first, last), band);
         const std::lock_guard lock(adding);
-        for (int level = 0; level < 256; ++level) {
-            whole.Gray[level] += band.Gray[level];
-            whole.Red[level] += band.Red[level];
-            whole.Green[level] += band.Green[level];
-            whole.Blue[level] += band.Blue[level];
-        }
+        AddCounts(whole, band);
     });
     return whole;
+}
+
+void AddCounts(Histograms& whole, const Histograms& part)
+{
+    for (int level = 0; level < 256; ++level) {
+        whole.Gray[level] += part.Gray[level];
+        whole.Red[level] += part.Red[level];
+        whole.Green[level] += part.Green[level];
+        whole.Blue[level] += part.Blue[level];
+    }
 }
 
 LevelStatistics StatisticsOf(const LevelCounts& counts)

@@ -22,6 +22,9 @@ struct Histograms {
 // core.
 Histograms CountLevels(const ConstPixelRows& rows);
 
+// Adds the counts of part, level by level, into whole.
+void AddCounts(Histograms& whole, const Histograms& part);
+
 // Minimum, maximum, mean and population standard deviation of the levels a
 // histogram counts. Sums are exact: 64 bits hold them for any picture up to
 // 2^30 pixels and more.

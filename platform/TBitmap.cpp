@@ -63,10 +63,16 @@ imaging::PixelRows TBitmap::Rows()
 
 imaging::ConstPixelRows TBitmap::SourceRows() const
 {
+    return SourceRows(0, Height());
+}
+
+imaging::ConstPixelRows TBitmap::SourceRows(int first, int last) const
+{
     if (Empty())
         return {};
-    WaitForRows(0, Height());
-    return pixels_->Rows();
+    WaitForRows(first, last);
+    const imaging::ConstPixelRows rows = pixels_->Rows();
+    return {rows.ScanLine(first), rows.Stride, rows.Width, last - first};
 }
 
 const std::uint8_t* TBitmap::ScanLine(int y) const

@@ -66,6 +66,8 @@ public:
     // Every row, for reading only: never copies, and nothing may be written
     // through it.
     imaging::ConstPixelRows SourceRows() const;
+    // Rows first to last - 1, for reading only, once they are made.
+    imaging::ConstPixelRows SourceRows(int first, int last) const;
 
     // Reads a BMP file, whatever its name.
     void LoadFromFile(const QString& fileName);

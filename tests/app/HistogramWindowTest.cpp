@@ -9,10 +9,14 @@
 #include "imaging/ContrastStretch.h"
 #include "imaging/Luma.h"
 #include "imaging/PointOperations.h"
+#include "imaging/Threads.h"
+#include "platform/PixelsInProgress.h"
 
 #include <QTest>
 
 #include <cmath>
+#include <new>
+#include <system_error>
 
 namespace {
 
@@ -28,11 +32,11 @@ QList<HistogramWindow*> HistogramWindowsOf(TForm1& form)
     return form.findChildren<HistogramWindow*>();
 }
 
-// Opens the histogram window and lets it count.
+// Opens the histogram window and waits for its counts.
 HistogramWindow* OpenHistogram(TForm1& form)
 {
     HistogramWindow* window = HistogramWindow::ShowFor(&form);
-    QCoreApplication::processEvents();
+    window->WaitUntilCounted();
     return window;
 }
 
@@ -178,7 +182,7 @@ TEST_F(WindowTest, HistogramsAndStatisticsLinesMatchACountOfTheirOwn)
     for (const Case& c : cases) {
         Load(c.Picture);
         form.Button3->click();  // gray
-        QCoreApplication::processEvents();
+        window->WaitUntilCounted();
         EXPECT_EQ(window->SourceStatistics->text(), ExpectedLine("source", Source())) << c.Name;
         EXPECT_EQ(window->ResultStatistics->text(),
                   ExpectedLine("result", Result()) + QStringLiteral(" · changed %1").arg(ChangedPixels(Source(), Result())))
@@ -206,12 +210,12 @@ TEST_F(WindowTest, StatisticsLinesAreInTheirExactForm)
     EXPECT_EQ(window->ResultStatistics->text(), "result empty");
 
     form.Button13->click();  // negative: every pixel changes
-    QCoreApplication::processEvents();
+    window->WaitUntilCounted();
     EXPECT_TRUE(window->ResultStatistics->text().endsWith(" · changed 4"));
 
     form.Edit2->setText("90");
     form.Button7->click();
-    QCoreApplication::processEvents();
+    window->WaitUntilCounted();
     EXPECT_EQ(window->ResultStatistics->text(), ExpectedLine("result", Result()));
     EXPECT_FALSE(window->ResultStatistics->text().contains("changed"));
 }
@@ -221,7 +225,7 @@ TEST_F(WindowTest, HistogramWindowFollowsSlidersAndTheTransparentCopy)
     Load(Ramp(60, 40));
     HistogramWindow* window = OpenHistogram(form);
     form.ScrollBar2->setValue(-40);
-    QCoreApplication::processEvents();
+    window->WaitUntilCounted();
     EXPECT_EQ(window->ResultStatistics->text(),
               ExpectedLine("result", Result()) + QStringLiteral(" · changed %1").arg(ChangedPixels(Source(), Result())));
     ASSERT_TRUE(window->ResultChart->ShownArrow());
@@ -229,7 +233,7 @@ TEST_F(WindowTest, HistogramWindowFollowsSlidersAndTheTransparentCopy)
     EXPECT_EQ(window->ResultChart->ShownArrow()->To - window->ResultChart->ShownArrow()->From, -40);
 
     QTest::mouseClick(form.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-    QCoreApplication::processEvents();
+    window->WaitUntilCounted();
     EXPECT_EQ(window->ResultStatistics->text(), ExpectedLine("result", Result()) + " · changed 0");
     EXPECT_FALSE(window->ResultChart->ShownArrow());
 }
@@ -284,7 +288,7 @@ TEST_F(WindowTest, ContrastStretchMarksTheLevelsItMapsTo0And255)
     };
 
     form.Button14->click();
-    QCoreApplication::processEvents();
+    window->WaitUntilCounted();
     const imaging::Histograms counts = CountOneByOne(Source());
     ASSERT_EQ(window->SourceChart->Markers().size(), 6u);
     const std::vector<HistogramChart::Marker> markers = window->SourceChart->Markers();
@@ -293,11 +297,86 @@ TEST_F(WindowTest, ContrastStretchMarksTheLevelsItMapsTo0And255)
     check(counts.Blue, markers[4].Colour, "blue");
 
     form.Button15->click();
-    QCoreApplication::processEvents();
+    window->WaitUntilCounted();
     ASSERT_EQ(window->SourceChart->Markers().size(), 2u);
     check(counts.Gray, window->SourceChart->Markers()[0].Colour, "gray");
 
     form.Button13->click();
-    QCoreApplication::processEvents();
+    window->WaitUntilCounted();
     EXPECT_TRUE(window->SourceChart->Markers().empty());
 }
+
+namespace {
+
+std::thread RefuseStart(std::function<void()>)
+{
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+// No thread can be started while it lives.
+struct ThreadsRefused {
+    const imaging::ThreadStarter Standard = imaging::ReplaceThreadStarter(RefuseStart);
+    ~ThreadsRefused() { imaging::ReplaceThreadStarter(Standard); }
+};
+
+}  // namespace
+
+// Without a thread of its own, the window counts on the window's thread,
+// after the step, and shows the same.
+TEST_F(WindowTest, HistogramWindowCountsWhenNoThreadStarts)
+{
+    const ThreadsRefused refused;
+    Load(Ramp(60, 40));
+    HistogramWindow* window = OpenHistogram(form);
+    EXPECT_EQ(window->SourceStatistics->text(), ExpectedLine("source", Source()));
+    form.ScrollBar2->setValue(-40);
+    window->WaitUntilCounted();
+    EXPECT_EQ(window->ResultStatistics->text(),
+              ExpectedLine("result", Result()) + QStringLiteral(" · changed %1").arg(ChangedPixels(Source(), Result())));
+    ASSERT_TRUE(window->ResultChart->Histograms());
+    EXPECT_EQ(window->ResultChart->Histograms()->Gray, CountOneByOne(Result()).Gray);
+}
+
+// Steps that follow each other before their counts are done: what the window
+// shows in the end is the count of the last result, never of an earlier one.
+TEST_F(WindowTest, ANewerStepSupersedesAnUnfinishedCount)
+{
+    Load(Ramp(300, 200));
+    HistogramWindow* window = OpenHistogram(form);
+    for (int value : {-90, 40, -10, 70, 0, 25}) {
+        form.ScrollBar2->setValue(value);
+        QCoreApplication::processEvents();  // this step's count is asked for
+    }
+    window->WaitUntilCounted();
+    EXPECT_EQ(window->ResultStatistics->text(),
+              ExpectedLine("result", Result()) + QStringLiteral(" · changed %1").arg(ChangedPixels(Source(), Result())));
+    ASSERT_TRUE(window->ResultChart->Histograms());
+    EXPECT_EQ(window->ResultChart->Histograms()->Gray, CountOneByOne(Result()).Gray);
+    EXPECT_EQ(window->ResultChart->ShownArrow()->Label, "+25");
+}
+
+// A result whose pixels cannot be made for want of memory: the count's
+// failure is reported once, the result's counts are left out, and a change
+// of the other pane does not count (nor report) it again.
+TEST_F(WindowTest, ACountThatFailsIsReportedOnceAndLeftOut)
+{
+    Load(Ramp(60, 40));
+    HistogramWindow* window = OpenHistogram(form);
+    dialogs.Errors.clear();
+    const auto unmade = std::make_shared<PixelsInProgress>(60, 40, [](const PixelsInProgress::Part&) {
+        throw std::bad_alloc();
+    });
+    form.Image2->Picture()->Assign(TBitmap(std::make_shared<PixelBuffer>(60, 40), unmade));
+    window->WaitUntilCounted();
+    EXPECT_EQ(dialogs.Errors, QStringList(QStringLiteral("Out of system resources.")));
+    EXPECT_EQ(window->ResultStatistics->text(), "result empty");
+    EXPECT_FALSE(window->ResultChart->Histograms());
+    EXPECT_EQ(window->SourceStatistics->text(), ExpectedLine("source", Source()));
+
+    Load(Ramp(30, 20));
+    window->WaitUntilCounted();
+    EXPECT_EQ(dialogs.Errors.size(), 1);
+    EXPECT_EQ(window->SourceStatistics->text(), ExpectedLine("source", Source()));
+    EXPECT_EQ(window->ResultStatistics->text(), "result empty");
+}
+
