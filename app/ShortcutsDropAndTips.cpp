@@ -150,6 +150,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             CloseOwnWindows(this);
         return false;
     }
+    // The buttons and the scrollbars are watched for their keys alone.
+    if (watched != Image1 && watched != Image2)
+        return false;
     auto* pane = static_cast<TImage*>(watched);
     switch (event->type()) {
     case QEvent::ToolTip: {
