@@ -20,11 +20,6 @@ namespace {
 // How far from the split's divider, in points, a press takes hold of it.
 constexpr double GripDistance = 5;
 
-bool SamePixels(const TBitmap& a, const TBitmap& b)
-{
-    return a.SourceRows().Row0 == b.SourceRows().Row0 && a.Width() == b.Width() && a.Height() == b.Height();
-}
-
 }  // namespace
 
 PictureCanvas::PictureCanvas(const TImage* pane, const TImage* source, const TImage* result, QWidget* parent)
@@ -111,6 +106,7 @@ void PictureCanvas::KeepInView()
 
 void PictureCanvas::Changed()
 {
+    AskForReducedCopies();
     update();
     QString pixel;
     if (mouse_) {
@@ -135,6 +131,7 @@ PictureCanvas::Showing PictureCanvas::Shown() const
 void PictureCanvas::Show(Showing showing)
 {
     showing_ = showing;
+    AskForReducedCopies();
     if (showing_ == Showing::Difference) {
         bool made = false;
         Application->Handle([&] {
@@ -165,28 +162,48 @@ const TBitmap& PictureCanvas::Difference()
     return difference_;
 }
 
-const TBitmap& PictureCanvas::Reductions::Level(const TBitmap& picture, int level)
+int PictureCanvas::ReducedLevel(const TBitmap& picture) const
 {
-    if (!SamePixels(Picture, picture)) {
-        Picture = picture;
-        Halved.clear();
-    }
-    while (static_cast<int>(Halved.size()) < level) {
-        const TBitmap& larger = Halved.empty() ? Picture : Halved.back();
-        TBitmap half;
-        half.SetSize(imaging::HalvedSide(larger.Width()), imaging::HalvedSide(larger.Height()));
-        imaging::HalvePicture(larger.SourceRows(), half.Rows());
-        Halved.push_back(half);
-    }
-    return level == 0 ? Picture : Halved[level - 1];
+    int level = 0;
+    while (scale_ * (1 << level) < 1 && std::min(picture.Width(), picture.Height()) >> (level + 1) >= 1)
+        ++level;
+    return level;
+}
+
+// The copies of a pane's picture that is not shown are kept while the pane
+// holds it, so that Space and S show it at once.
+void PictureCanvas::AskForReducedCopies()
+{
+    const Showing shown = Shown();
+    const TImage* single = shown == Showing::OtherPicture ? (pane_ == source_ ? result_ : source_) : pane_;
+    const auto ask = [&](ReducedCopies& reduced, const TImage* pane) {
+        const TBitmap& picture = pane->Picture()->Bitmap();
+        const bool drawn = shown == Showing::Split || (shown != Showing::Difference && pane == single);
+        reduced.Ask(picture, drawn ? ReducedLevel(picture) : 0);
+    };
+    ask(sourceReduced_, source_);
+    ask(resultReduced_, result_);
+}
+
+void PictureCanvas::WaitUntilReduced()
+{
+    sourceReduced_.WaitUntilMade();
+    resultReduced_.WaitUntilMade();
+}
+
+TBitmap PictureCanvas::ReducedCopy(const TBitmap& picture, int level)
+{
+    const TBitmap copy = sourceReduced_.Made(picture, level);
+    return copy.Empty() ? resultReduced_.Made(picture, level) : copy;
 }
 
 // Only the part of the picture in view is drawn, in device pixels. At a
 // whole scale every picture pixel is a square of whole device pixels;
 // reduced, the picture is drawn from the copy halved as often as it takes to
 // be no larger than the view wants, so that each screen pixel averages the
-// area it covers instead of picking single pixels.
-void PictureCanvas::Draw(QPainter& painter, Reductions& reductions, const TBitmap& picture)
+// area it covers instead of picking single pixels. A copy that is still
+// being made in the background is waited for.
+void PictureCanvas::Draw(QPainter& painter, ReducedCopies& reduced, const TBitmap& picture)
 {
     if (picture.Empty())
         return;
@@ -197,10 +214,8 @@ void PictureCanvas::Draw(QPainter& painter, Reductions& reductions, const TBitma
     const double bottom = std::min<double>(picture.Height(), std::ceil(origin_.y() + height() * ratio / scale_));
     if (right <= left || bottom <= top)
         return;
-    int level = 0;
-    while (scale_ * (1 << level) < 1 && std::min(picture.Width(), picture.Height()) >> (level + 1) >= 1)
-        ++level;
-    const TBitmap& drawn = reductions.Level(picture, level);
+    const int level = ReducedLevel(picture);
+    const TBitmap drawn = reduced.Level(picture, level);
     const double factor = 1 << level;
     const QRectF from(left / factor, top / factor, (right - left) / factor, (bottom - top) / factor);
     const QRectF to(std::round((left - origin_.x()) * scale_), std::round((top - origin_.y()) * scale_),
@@ -221,23 +236,23 @@ void PictureCanvas::paintEvent(QPaintEvent*)
         case Showing::OwnPicture:
         case Showing::OtherPicture: {
             const bool source = (pane_ == source_) == (Shown() == Showing::OwnPicture);
-            Draw(painter, source ? sourceReductions_ : resultReductions_,
+            Draw(painter, source ? sourceReduced_ : resultReduced_,
                  (source ? source_ : result_)->Picture()->Bitmap());
             break;
         }
         case Showing::Split: {
             const double divider = DividerX();
             painter.setClipRect(QRectF(0, 0, divider, height()));
-            Draw(painter, sourceReductions_, source_->Picture()->Bitmap());
+            Draw(painter, sourceReduced_, source_->Picture()->Bitmap());
             painter.setClipRect(QRectF(divider, 0, width() - divider, height()));
-            Draw(painter, resultReductions_, result_->Picture()->Bitmap());
+            Draw(painter, resultReduced_, result_->Picture()->Bitmap());
             painter.setClipping(false);
             painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
             painter.drawLine(QPointF(divider, 0), QPointF(divider, height()));
             break;
         }
         case Showing::Difference:
-            Draw(painter, differenceReductions_, Difference());
+            Draw(painter, differenceReduced_, Difference());
             break;
         }
     } catch (const std::exception& failure) {

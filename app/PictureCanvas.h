@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ReducedCopies.h"
 #include "platform/TImage.h"
 
 #include <QPointF>
@@ -7,7 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 // Shows a pane's picture at any scale: fitted to the view, zoomed in and out
 // (keys + and -, the wheel), at its own size (key 1: one picture pixel per
@@ -54,6 +54,13 @@ public:
     // Pixels that differ between the panes, while the difference is shown.
     std::int64_t DifferingPixels() const { return differing_; }
 
+    // Returns once the reduced copies the view needs of the panes' pictures
+    // are made (they are made in the background as the pictures change).
+    void WaitUntilReduced();
+    // The copy of a pane's picture halved level times (from 1) when it is
+    // made; empty otherwise.
+    TBitmap ReducedCopy(const TBitmap& picture, int level);
+
     static constexpr double ZoomStep = 1.25;
     static constexpr double MinScale = 1.0 / 64;
     static constexpr double MaxScale = 64;
@@ -77,23 +84,19 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    // A picture and copies of it halved again and again, made as drawing
-    // needs them; they hold the picture's pixels, so that the same pixels
-    // always mean the same picture.
-    struct Reductions {
-        TBitmap Picture;
-        std::vector<TBitmap> Halved;
-        const TBitmap& Level(const TBitmap& picture, int level);
-    };
-
     const TBitmap& Picture() const { return pane_->Picture()->Bitmap(); }
     const TBitmap& Other() const;
     double PointScale() const { return scale_ / devicePixelRatioF(); }
     // Centres a picture smaller than the view; keeps a larger one covering it.
     void KeepInView();
     void Changed();
+    // How often a picture is halved to be drawn at the scale.
+    int ReducedLevel(const TBitmap& picture) const;
+    // Asks for the reduced copies of what is shown, and lets go of those of
+    // pictures no longer in the panes.
+    void AskForReducedCopies();
     void Show(Showing showing);
-    void Draw(QPainter& painter, Reductions& reductions, const TBitmap& picture);
+    void Draw(QPainter& painter, ReducedCopies& reduced, const TBitmap& picture);
     const TBitmap& Difference();
 
     const TImage* pane_;
@@ -108,7 +111,7 @@ private:
     Showing beforeSpace_ = Showing::OwnPicture;
     double dividerAt_ = 0.5;  // of the width
     bool draggingDivider_ = false;
-    Reductions sourceReductions_, resultReductions_, differenceReductions_;
+    ReducedCopies sourceReduced_, resultReduced_, differenceReduced_;
     TBitmap differenceOf_[2];  // the pictures the difference was made of
     TBitmap difference_;
     std::int64_t differing_ = 0;

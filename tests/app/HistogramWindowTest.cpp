@@ -5,18 +5,17 @@
 #include "app/ViewerWindow.h"
 #include "tests/app/TestPictures.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/imaging/ThreadsRefused.h"
 
 #include "imaging/ContrastStretch.h"
 #include "imaging/Luma.h"
 #include "imaging/PointOperations.h"
-#include "imaging/Threads.h"
 #include "platform/PixelsInProgress.h"
 
 #include <QTest>
 
 #include <cmath>
 #include <new>
-#include <system_error>
 
 namespace {
 
@@ -305,21 +304,6 @@ TEST_F(WindowTest, ContrastStretchMarksTheLevelsItMapsTo0And255)
     window->WaitUntilCounted();
     EXPECT_TRUE(window->SourceChart->Markers().empty());
 }
-
-namespace {
-
-std::thread RefuseStart(std::function<void()>)
-{
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-}
-
-// No thread can be started while it lives.
-struct ThreadsRefused {
-    const imaging::ThreadStarter Standard = imaging::ReplaceThreadStarter(RefuseStart);
-    ~ThreadsRefused() { imaging::ReplaceThreadStarter(Standard); }
-};
-
-}  // namespace
 
 // Without a thread of its own, the window counts on the window's thread,
 // after the step, and shows the same.
