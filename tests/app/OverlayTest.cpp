@@ -2,6 +2,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <utility>
+
 namespace {
 
 const QRgb Red = qRgb(255, 0, 0), Green = qRgb(0, 255, 0), Blue = qRgb(0, 0, 255);
@@ -13,14 +16,27 @@ class OverlayTest : public WindowTest {
 protected:
     OverlayTest() { form.show(); }
 
-    // What the result pane shows of the picture's 4 x 2 pixels, row by row.
+    // What the result pane shows of the picture's 4 x 2 pixels, row by row:
+    // the colour of every device pixel whose middle lies on the pixel, 0
+    // when they differ.
     QList<QRgb> Shown()
     {
         const QImage shown = form.grab(QRect(320, 0, 4, 2)).toImage();
+        const double ratio = shown.devicePixelRatio();
+        const auto devicePixels = [ratio](int from) {
+            return std::pair(int(std::ceil(from * ratio - 0.5)), int(std::ceil((from + 1) * ratio - 0.5)));
+        };
         QList<QRgb> pixels;
         for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 4; ++x)
-                pixels << shown.pixel(x, y);
+            for (int x = 0; x < 4; ++x) {
+                const auto [top, bottom] = devicePixels(y);
+                const auto [left, right] = devicePixels(x);
+                QRgb colour = shown.pixel(left, top);
+                for (int dy = top; dy < bottom; ++dy)
+                    for (int dx = left; dx < right; ++dx)
+                        colour = shown.pixel(dx, dy) == colour ? colour : 0;
+                pixels << colour;
+            }
         return pixels;
     }
 

@@ -16,20 +16,35 @@ QList<ViewerWindow*> ViewersOf(const TImage* pane)
     return pane->findChildren<ViewerWindow*>();
 }
 
-// The point of the view where the middle of pixel (x, y) is shown.
-QPoint ViewPointOf(const PictureCanvas& view, int x, int y)
+// The device pixel of the view that shows the middle of pixel (x, y): the
+// view's scale is in device pixels, as its grab is.
+QPoint DevicePointOf(const PictureCanvas& view, int x, int y)
 {
     const QPointF at = (QPointF(x + 0.5, y + 0.5) - view.Origin()) * view.Scale();
     return QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
 }
 
+// The point of the view (where the mouse points) at the middle of pixel
+// (x, y).
+QPointF ViewPointOf(const PictureCanvas& view, int x, int y)
+{
+    return (QPointF(x + 0.5, y + 0.5) - view.Origin()) * view.Scale() / view.devicePixelRatioF();
+}
+
 // What the view shows at the middle of pixel (x, y).
 QRgb ShownAt(PictureCanvas& view, int x, int y)
 {
-    return view.grab().toImage().pixel(ViewPointOf(view, x, y)) | 0xff000000;
+    return view.grab().toImage().pixel(DevicePointOf(view, x, y)) | 0xff000000;
 }
 
-void PointAt(PictureCanvas& view, const QPoint& at)
+// The scale at which a picture of width x height fills the view, in device
+// pixels per picture pixel.
+double FitScale(const PictureCanvas& view, int width, int height)
+{
+    return std::min(view.width() / double(width), view.height() / double(height)) * view.devicePixelRatioF();
+}
+
+void PointAt(PictureCanvas& view, const QPointF& at)
 {
     QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &move);
@@ -56,7 +71,7 @@ TEST_F(WindowTest, DoubleClickOnAPaneOpensAViewerOfItsPicture)
     // Fitted at first: the whole picture, as large as the view allows.
     const PictureCanvas& view = *viewer->Canvas;
     EXPECT_TRUE(view.Fitted());
-    EXPECT_DOUBLE_EQ(view.Scale(), std::min(view.width() / 40.0, view.height() / 30.0));
+    EXPECT_DOUBLE_EQ(view.Scale(), FitScale(view, 40, 30));
     for (const QPoint& p : {QPoint(0, 0), QPoint(39, 0), QPoint(0, 29), QPoint(39, 29), QPoint(17, 11)})
         EXPECT_EQ(ShownAt(*viewer->Canvas, p.x(), p.y()), PixelOf(Source(), p.x(), p.y())) << p.x() << ", " << p.y();
 
@@ -77,7 +92,7 @@ TEST_F(WindowTest, ViewerFollowsItsPaneAsASliderMoves)
         form.ScrollBar1->setValue(threshold);
         for (const QPoint& p : {QPoint(0, 0), QPoint(63, 47), QPoint(20, 33), QPoint(41, 5)})
             EXPECT_EQ(ShownAt(view, p.x(), p.y()), PixelOf(Result(), p.x(), p.y())) << threshold;
-        EXPECT_DOUBLE_EQ(view.Scale(), std::min(view.width() / 64.0, view.height() / 48.0));
+        EXPECT_DOUBLE_EQ(view.Scale(), FitScale(view, 64, 48));
     }
 
     // The status line follows too: the pixel under the mouse as it is now.
@@ -89,8 +104,7 @@ TEST_F(WindowTest, ViewerFollowsItsPaneAsASliderMoves)
 
     // A larger result changes the fit.
     form.Button7->click();
-    EXPECT_DOUBLE_EQ(view.Scale(), std::min(view.width() / double(Result().Width()),
-                                            view.height() / double(Result().Height())));
+    EXPECT_DOUBLE_EQ(view.Scale(), FitScale(view, Result().Width(), Result().Height()));
 }
 
 TEST_F(WindowTest, ViewerZoomsShowsActualSizeAndPans)
@@ -100,7 +114,7 @@ TEST_F(WindowTest, ViewerZoomsShowsActualSizeAndPans)
     ViewerWindow* viewer = OpenViewer(form.Image1);
     ASSERT_NE(viewer, nullptr);
     PictureCanvas& view = *viewer->Canvas;
-    const double fit = std::min(view.width() / 2000.0, view.height() / 1500.0);
+    const double fit = FitScale(view, 2000, 1500);
     EXPECT_DOUBLE_EQ(view.Scale(), fit);
     EXPECT_EQ(viewer->ScaleStatus->text(), QStringLiteral("%1 %").arg(std::round(fit * 1000) / 10));
 
@@ -126,19 +140,21 @@ TEST_F(WindowTest, ViewerZoomsShowsActualSizeAndPans)
     EXPECT_DOUBLE_EQ(view.Scale(), PictureCanvas::ZoomStep * PictureCanvas::ZoomStep);
     EXPECT_EQ(view.PixelAt(mouse), before);
 
-    // Dragging moves the picture with the mouse; the picture never leaves
+    // Dragging moves the picture with the mouse, a point of the view being
+    // devicePixelRatio picture pixels at "100 %"; the picture never leaves
     // the view.
     QTest::keyClick(&view, Qt::Key_1);
+    const double ratio = view.devicePixelRatioF();
     const QPointF origin = view.Origin();
     QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
     QTest::mouseMove(&view, QPoint(150, 170));
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(150, 170));
-    EXPECT_EQ(view.Origin(), origin + QPointF(50, 30));
+    EXPECT_EQ(view.Origin(), origin + QPointF(50, 30) * ratio);
     QTest::keyClick(&view, Qt::Key_Right);
-    EXPECT_GT(view.Origin().x(), origin.x() + 50);
+    EXPECT_GT(view.Origin().x(), origin.x() + 50 * ratio);
     for (int i = 0; i < 100; ++i)
         QTest::keyClick(&view, Qt::Key_Down);
-    EXPECT_EQ(view.Origin().y(), 1500 - view.height());
+    EXPECT_EQ(view.Origin().y(), 1500 - view.height() * ratio);
     for (int i = 0; i < 100; ++i)
         QTest::keyClick(&view, Qt::Key_Left);
     EXPECT_EQ(view.Origin().x(), 0);
