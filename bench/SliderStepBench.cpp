@@ -5,6 +5,7 @@
 // the large picture over the same step on the small one, taken in this run;
 // the next one a step with the histogram window open over the same step
 // without it.
+#include "BenchBitmap.h"
 #include "BenchThreads.h"
 
 #include "app/HistogramWindow.h"
@@ -26,22 +27,6 @@ namespace {
 
 // The window, made in main after the application object and gone before it.
 TForm1* form = nullptr;
-
-// A picture of varied colours, the same for every size.
-TBitmap BenchPictureOf(int width, int height)
-{
-    PixelBuffer pixels(width, height);
-    std::uint32_t state = 12345;
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = pixels.Rows().ScanLine(y);
-        for (int x = 0; x < width * 3; ++x) {
-            state = state * 1664525u + 1013904223u;
-            row[x] = static_cast<std::uint8_t>(state >> 24);
-        }
-    }
-    pixels.ClearPadding();
-    return TBitmap(std::move(pixels));
-}
 
 void LoadBenchPicture(int width, int height)
 {

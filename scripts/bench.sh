@@ -6,6 +6,8 @@
 # Arguments are passed to every program (for example --benchmark_filter=Mean).
 # slider_bench ends with the large-picture table: each slider step, painted
 # or not, on a 16320 x 12240 picture over the same step on 4000 x 3000.
+# viewer_bench ends with the same for the viewer at "fit": a frame once its
+# reduced copies are made, and the time until they are made after a change.
 # Last comes the file-to-file table of scripts/bench-files.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
