@@ -5,6 +5,7 @@
 #include "tests/app/TestPictures.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/imaging/ThreadsRefused.h"
+#include "tests/platform/SystemSeams.h"
 
 #include "imaging/Halving.h"
 #include "platform/PixelsInProgress.h"
@@ -94,6 +95,34 @@ TEST_F(ReducedCopiesTest, WithoutThreadsTheCopiesAreMadeAtThePaintThatNeedsThem)
     EXPECT_TRUE(canvas.ReducedCopy(Source(), 1).Empty());
     ExpectGrayInTheMiddle(canvas);
     EXPECT_FALSE(canvas.ReducedCopy(Source(), LevelsAt(canvas.Scale(), Source())).Empty());
+}
+
+// Memory for a copy cannot be had: neither the background nor the paint can
+// make it, and the view says so in place of the picture; once memory can be
+// had again, the next paint makes the copy.
+TEST_F(ReducedCopiesTest, ACopyWithoutMemoryIsSaidInTheView)
+{
+    form.show();
+    Load(Checkerboard(1500, 1100));
+    PictureCanvas* canvas = nullptr;
+    {
+        const ReplacedSystemCalls replaced;
+        System().MapMemory = [](std::size_t) -> void* { return nullptr; };
+        ViewerWindow* viewer = OpenViewer(form.Image1);
+        ASSERT_NE(viewer, nullptr);
+        canvas = viewer->Canvas;
+        canvas->WaitUntilReduced();
+        EXPECT_TRUE(canvas->ReducedCopy(Source(), 1).Empty());
+        const QImage shown = canvas->grab().toImage();
+        const QRgb background = canvas->palette().color(QPalette::Dark).rgb();
+        qsizetype plain = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                plain += shown.pixel(x, y) == background;
+        EXPECT_GT(plain, shown.width() * shown.height() * 9 / 10);  // no picture drawn
+        EXPECT_LT(plain, shown.width() * shown.height());           // but the words
+    }
+    ExpectGrayInTheMiddle(*canvas);
 }
 
 // The result pane gets a picture whose pixels are made only as they are
