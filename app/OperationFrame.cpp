@@ -43,10 +43,10 @@ void RunOperationControl(const OperationControl& control, TImage& source, TImage
             picture.LoadFromFile(QStringLiteral("test.bmp"));
             source.Picture()->Assign(picture);
         }
-        if (!control.Operation->PixelByPixel)
+        if (control.Operation->MeansOf)
             return RunOperation(*control.Operation, value, std::move(picture));
         // What the result pane shows is made first.
-        return RunOperationInBackground(*control.Operation, value, picture, result.visibleRegion().boundingRect());
+        return RunOperationInBackground(*control.Operation, {value}, picture, result.visibleRegion().boundingRect());
     });
 }
 

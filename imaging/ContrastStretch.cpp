@@ -3,10 +3,12 @@
 #include "imaging/Bands.h"
 #include "imaging/PointOperations.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if !BMPLAB_PLAIN_KERNELS
 #include <emmintrin.h>  // SSE2, present on every x86-64 processor
@@ -51,9 +53,9 @@ std::uint64_t PixelCount(const PixelRows& rows)
     return static_cast<std::uint64_t>(rows.Width) * static_cast<std::uint64_t>(rows.Height);
 }
 
-// Replaces each of count bytes, byte i being of channel i % 3, by
-// StretchValue of it about its channel's mean.
-void StretchBytes(std::uint8_t* bytes, std::size_t count, const std::array<int, 3>& means)
+// Writes to to StretchValue of each of count bytes from from, byte i being
+// of channel i % 3, about its channel's mean; to may be from.
+void StretchBytes(const std::uint8_t* from, std::uint8_t* to, std::size_t count, const std::array<int, 3>& means)
 {
     std::size_t i = 0;
 #if !BMPLAB_PLAIN_KERNELS
@@ -69,16 +71,27 @@ void StretchBytes(std::uint8_t* bytes, std::size_t count, const std::array<int, 
         m[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(blockMeans + 16 * k));
     for (; count - i >= BlockBytes; i += BlockBytes) {
         for (int k = 0; k < 3; ++k) {
-            auto* sixteen = reinterpret_cast<__m128i*>(bytes + i + 16 * k);
-            const __m128i t = _mm_loadu_si128(sixteen);
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16 * k));
             const __m128i above = _mm_subs_epu8(t, m[k]);  // t - m where t > m, else 0
             const __m128i below = _mm_subs_epu8(m[k], t);  // m - t where t < m, else 0
-            _mm_storeu_si128(sixteen, _mm_subs_epu8(_mm_adds_epu8(t, above), below));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16 * k),
+                             _mm_subs_epu8(_mm_adds_epu8(t, above), below));
         }
     }
 #endif
     for (; i < count; ++i)
-        bytes[i] = static_cast<std::uint8_t>(StretchValue(bytes[i], means[i % 3]));
+        to[i] = static_cast<std::uint8_t>(StretchValue(from[i], means[i % 3]));
+}
+
+// The truncated mean of the levels a histogram counts.
+int MeanLevel(const LevelCounts& counts)
+{
+    std::uint64_t pixels = 0, sum = 0;
+    for (int level = 0; level < 256; ++level) {
+        pixels += counts[level];
+        sum += counts[level] * static_cast<std::uint64_t>(level);
+    }
+    return pixels == 0 ? 0 : static_cast<int>(sum / pixels);
 }
 
 }  // namespace
@@ -87,8 +100,41 @@ void StretchChannels(const PixelRows& rows, const std::array<int, 3>& means)
 {
     ForEachBand(rows, [&](const PixelRows& band) {
         for (int y = 0; y < band.Height; ++y)
-            StretchBytes(band.ScanLine(y), 3 * static_cast<std::size_t>(band.Width), means);
+            StretchBytes(band.ScanLine(y), band.ScanLine(y), 3 * static_cast<std::size_t>(band.Width), means);
     });
+}
+
+std::array<int, 3> ChannelMeans(const Histograms& levels)
+{
+    return {MeanLevel(levels.Blue), MeanLevel(levels.Green), MeanLevel(levels.Red)};
+}
+
+std::array<int, 3> GrayMeans(const Histograms& levels)
+{
+    const int mean = MeanLevel(levels.Gray);
+    return {mean, mean, mean};
+}
+
+void StretchPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part,
+                 const std::array<int, 3>& means)
+{
+    const std::ptrdiff_t left = std::ptrdiff_t{3} * part.Left;
+    const auto bytes = static_cast<std::size_t>(3 * std::max(part.Right - part.Left, 0));
+    for (int y = part.Top; y < part.Bottom; ++y)
+        StretchBytes(source.ScanLine(y) + left, result.ScanLine(y) + left, bytes, means);
+}
+
+void GrayStretchPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part,
+                     const std::array<int, 3>& means)
+{
+    const std::ptrdiff_t left = std::ptrdiff_t{3} * part.Left;
+    const auto bytes = static_cast<std::size_t>(3 * std::max(part.Right - part.Left, 0));
+    for (int y = part.Top; y < part.Bottom; ++y)
+        std::memcpy(result.ScanLine(y) + left, source.ScanLine(y) + left, bytes);
+    const PixelRows rows{result.ScanLine(part.Top) + left, result.Stride, part.Right - part.Left,
+                         part.Bottom - part.Top};
+    Grayscale(rows);
+    StretchPart(rows, rows, {0, 0, rows.Width, rows.Height}, means);
 }
 
 void ColourContrast(const PixelRows& rows)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/Counting.h"
 #include "imaging/PixelRows.h"
 
 #include <array>
@@ -27,5 +28,20 @@ void ColourContrast(const PixelRows& rows);
 // their truncated mean. The mean is taken after the whole picture is gray,
 // so a picture that was already gray loses one level first.
 void GrayContrast(const PixelRows& rows);
+
+// The means the two stretches take, from the level counts of the whole
+// source: those of blue, green and red, and the gray mean three times. The
+// same truncated integers as the stretches compute themselves.
+std::array<int, 3> ChannelMeans(const Histograms& levels);
+std::array<int, 3> GrayMeans(const Histograms& levels);
+
+// Part of the result of a stretch about means, from source into the same
+// place of result; source is never changed. StretchPart is the colour
+// stretch's part, GrayStretchPart the gray one's (gray first, then the
+// stretch).
+void StretchPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part,
+                 const std::array<int, 3>& means);
+void GrayStretchPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part,
+                     const std::array<int, 3>& means);
 
 }  // namespace imaging

@@ -1,8 +1,8 @@
-// The five 3x3 filters. They share one frame, which moves down the picture a
-// row at a time with the blue bytes of three picture rows (above, the row,
-// below) in byte rows, and hands them to the filter's row kernel, which
-// computes the row's values; the frame writes each value into the pixel's
-// three bytes. The kernels are plain loops over the row that the compiler
+// The five 3x3 filters. They share one frame, which moves down the picture
+// (in place) or a part of it (from an unchanged source) a row at a time with
+// the blue bytes of three picture rows (above, the row, below) in byte rows,
+// and hands them to the filter's row kernel, which computes the row's values;
+// the frame writes each value into the pixel's three bytes. The kernels are plain loops over the row that the compiler
 // turns into vector code, on bytes and 16-bit sums: a window sums to at most
 // 2295, so nothing is cut off, and narrow lanes put 16 or 32 pixels into one
 // vector. Each gives exactly what the window functions of the tests' WorkGrid
@@ -39,6 +39,26 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
+// The frame: moves down rows first to last - 1 with the blue bytes of the
+// row above, the row and the row below, hands them to the kernel and writes
+// the row's values into its pixels. blue(y) gives the blue bytes of row y (y
+// from first - 1 to last, in order) in a byte row that may be read from
+// column -1 to width; pixelsOf(y) the pixels that row y's values go to.
+template <RowKernel kernel, typename BlueOf, typename PixelsOf>
+void FilterDown(int first, int last, int width, BlueOf blue, PixelsOf pixelsOf)
+{
+    std::vector<std::uint8_t> values(static_cast<std::size_t>(width));
+    const std::uint8_t* above = blue(first - 1);
+    const std::uint8_t* row = blue(first);
+    for (int y = first; y < last; ++y) {
+        const std::uint8_t* below = blue(y + 1);
+        kernel(above, row, below, values.data(), width);
+        WriteGray(pixelsOf(y), values.data(), width);
+        above = row;
+        row = below;
+    }
+}
+
 // Filters the picture in place. Output row y reads the blue bytes of picture
 // rows y - 1 to y + 1 as they were before any row was written: within a band,
 // row y + 1 is taken before row y is written, and row y - 1 was kept from
@@ -70,7 +90,6 @@ void FilterRows(const PixelRows& rows)
 
     RunBands(bands, [&](int first, int last) {
         ByteRows taken(width, 3);
-        std::vector<std::uint8_t> values(static_cast<std::size_t>(width));
         int next = 0;
         // The blue bytes of row y: taken from the picture inside the band,
         // in turn into the three rows, kept or zeros outside it.
@@ -82,16 +101,36 @@ void FilterRows(const PixelRows& rows)
             TakeBlue(rows.ScanLine(y), row, width);
             return row;
         };
-        const std::uint8_t* above = blue(first - 1);
-        const std::uint8_t* row = blue(first);
-        for (int y = first; y < last; ++y) {
-            const std::uint8_t* below = blue(y + 1);
-            kernel(above, row, below, values.data(), width);
-            WriteGray(rows.ScanLine(y), values.data(), width);
-            above = row;
-            row = below;
-        }
+        FilterDown<kernel>(first, last, width, blue, [&](int y) { return rows.ScanLine(y); });
     });
+}
+
+// Filters part of source into the same part of result; source is only read,
+// so any parts, in any order, give what filtering the whole in place gives.
+// The part reads one column and one row around it, 0 outside the picture.
+template <RowKernel kernel>
+void FilterPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part)
+{
+    const int width = part.Right - part.Left;
+    if (width <= 0 || part.Bottom <= part.Top)
+        return;
+    const std::ptrdiff_t left = std::ptrdiff_t{3} * part.Left;
+    // Three rows taken in turn, and a row of zeros.
+    ByteRows taken(width, 4);
+    const std::uint8_t* const zeros = taken.Row(3);
+    int next = 0;
+    const auto blue = [&](int y) -> const std::uint8_t* {
+        if (y < 0 || y >= source.Height)
+            return zeros;
+        const std::uint8_t* pixels = source.ScanLine(y) + left;
+        std::uint8_t* row = taken.Row(next);
+        next = (next + 1) % 3;
+        row[-1] = part.Left > 0 ? pixels[-3] : 0;
+        row[width] = part.Right < source.Width ? pixels[3 * width] : 0;
+        TakeBlue(pixels, row, width);
+        return row;
+    };
+    FilterDown<kernel>(part.Top, part.Bottom, width, blue, [&](int y) { return result.ScanLine(y) + left; });
 }
 
 std::uint8_t Smallest(std::uint8_t a, std::uint8_t b, std::uint8_t c) { return std::min(a, std::min(b, c)); }
@@ -166,5 +205,26 @@ void MedianFilter(const PixelRows& rows) { FilterRows<MedianRow>(rows); }
 void EdgeFilter(const PixelRows& rows) { FilterRows<EdgeRow>(rows); }
 void DilationFilter(const PixelRows& rows) { FilterRows<DilationRow>(rows); }
 void ErosionFilter(const PixelRows& rows) { FilterRows<ErosionRow>(rows); }
+
+void MeanFilterPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part)
+{
+    FilterPart<MeanRow>(source, result, part);
+}
+void MedianFilterPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part)
+{
+    FilterPart<MedianRow>(source, result, part);
+}
+void EdgeFilterPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part)
+{
+    FilterPart<EdgeRow>(source, result, part);
+}
+void DilationFilterPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part)
+{
+    FilterPart<DilationRow>(source, result, part);
+}
+void ErosionFilterPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part)
+{
+    FilterPart<ErosionRow>(source, result, part);
+}
 
 }  // namespace imaging

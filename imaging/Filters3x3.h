@@ -15,4 +15,13 @@ void EdgeFilter(const PixelRows& rows);     // RowGradient + ColumnGradient
 void DilationFilter(const PixelRows& rows); // min(NeighbourSum8, 255)
 void ErosionFilter(const PixelRows& rows);  // And3x3
 
+// The same filters made for part of the picture only, from source into the
+// same place of result (of the source's size); source is never changed, so
+// parts may be made in any order and give the bytes of the whole.
+void MeanFilterPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part);
+void MedianFilterPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part);
+void EdgeFilterPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part);
+void DilationFilterPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part);
+void ErosionFilterPart(const ConstPixelRows& source, const PixelRows& result, const PicturePart& part);
+
 }  // namespace imaging

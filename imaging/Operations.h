@@ -1,8 +1,10 @@
 #pragma once
 
 #include "imaging/Bands.h"
+#include "imaging/Counting.h"
 #include "imaging/PixelRows.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -24,23 +26,39 @@ struct PictureSize {
     int Width, Height;
 };
 
+// What a part of a result is made with: the operation's value and, for an
+// operation that takes them, the means of the whole source's blue, green and
+// red (see Operation::MeansOf).
+struct PartSetting {
+    int Value = 0;
+    std::array<int, 3> Means{};
+};
+
 // One operation of the window and the command line, declared once: what the
 // command line, the fuzz target and the benchmarks iterate. An operation
 // either rewrites its picture in place (Rewrite), or makes a picture of a new
 // size: SizeOf gives the size for a source of width x height, and Fill writes
 // every pixel of a destination of that size from the source, telling steps of
 // each band of rows as it begins and as it becomes final.
+//
+// Every operation also makes its result a part at a time (MakePart), for the
+// window, whose source stays as it is while its result is made: a part of the
+// result (of SizeOf's size, or the source's) is made from the source alone,
+// so parts may be made in any order and tiling, on any threads, and give the
+// bytes of the whole result (the padding of the rows aside).
 struct Operation {
     const char* Name;
     const char* Summary;
     std::optional<OperationSetting> Setting = std::nullopt;
     void (*Rewrite)(const PixelRows& rows, int value) = nullptr;
-    // Rewrite makes each pixel from that pixel alone, so any part of a
-    // picture may be rewritten apart from the rest, in any order.
-    bool PixelByPixel = false;
     PictureSize (*SizeOf)(int value, int width, int height) = nullptr;
     void (*Fill)(int value, const ConstPixelRows& source, const PixelRows& destination,
                  const FillSteps& steps) = nullptr;
+    void (*MakePart)(const PartSetting& setting, const ConstPixelRows& source, const PixelRows& result,
+                     const PicturePart& part) = nullptr;
+    // The means MakePart takes, from the level counts of the whole source;
+    // null for an operation that takes none.
+    std::array<int, 3> (*MeansOf)(const Histograms& levels) = nullptr;
 };
 
 // Every operation, in the order of the help text.

@@ -36,4 +36,10 @@ inline PixelRows::operator ConstPixelRows() const
     return {Row0, Stride, Width, Height};
 }
 
+// A rectangle of a picture: columns Left to Right - 1 of rows Top to
+// Bottom - 1.
+struct PicturePart {
+    int Left, Top, Right, Bottom;
+};
+
 }  // namespace imaging

@@ -57,12 +57,13 @@ void Whiten(std::uint8_t* from, int pixels)
     std::memset(from, 0xFF, 3 * static_cast<std::size_t>(pixels));
 }
 
-// Destination rows first to last - 1, each pixel evaluated on its own.
-void FillExactly(const Rotation& r, const ConstPixelRows& source, const PixelRows& destination, int first, int last)
+// A part of the destination, each pixel evaluated on its own.
+void FillExactly(const Rotation& r, const ConstPixelRows& source, const PixelRows& destination,
+                 const PicturePart& part)
 {
-    for (int y = first; y < last; ++y) {
+    for (int y = part.Top; y < part.Bottom; ++y) {
         std::uint8_t* row = destination.ScanLine(y);
-        for (int x = 0; x < destination.Width; ++x) {
+        for (int x = part.Left; x < part.Right; ++x) {
             int sx, sy;
             std::uint8_t* const to = row + 3 * static_cast<std::ptrdiff_t>(x);
             if (ExactSourcePixel(r, x, y, source.Width, source.Height, sx, sy))
@@ -127,33 +128,33 @@ std::int64_t FixedFloor(Extended value)
     return static_cast<std::int64_t>(std::floor(value * FixedOne));
 }
 
-// A, A' for every destination column; false when a term is too large for
-// 32.32 fixed point.
-bool ColumnTerms(const Rotation& r, int width, std::vector<FixedTerms>& terms)
+// A, A' for destination columns first to last - 1 (terms[x - first]);
+// false when a term is too large for 32.32 fixed point.
+bool ColumnTerms(const Rotation& r, int first, int last, std::vector<FixedTerms>& terms)
 {
-    terms.resize(static_cast<std::size_t>(width));
-    for (int x = 0; x < width; ++x) {
+    terms.resize(static_cast<std::size_t>(last - first));
+    for (int x = first; x < last; ++x) {
         const Extended u = static_cast<Extended>(x) + r.MinX;
         const Extended a = u * r.CosA;
         const Extended aPrime = -(u * r.SinA);
         if (!FitsFixed(a, aPrime))
             return false;
-        terms[x] = {FixedFloor(a), FixedFloor(aPrime)};
+        terms[x - first] = {FixedFloor(a), FixedFloor(aPrime)};
     }
     return true;
 }
 
-// B, B' for every destination row.
-bool RowTerms(const Rotation& r, int height, std::vector<FixedTerms>& terms)
+// B, B' for destination rows first to last - 1 (terms[y - first]).
+bool RowTerms(const Rotation& r, int first, int last, std::vector<FixedTerms>& terms)
 {
-    terms.resize(static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
+    terms.resize(static_cast<std::size_t>(last - first));
+    for (int y = first; y < last; ++y) {
         const Extended v = static_cast<Extended>(y) + r.MinY;
         const Extended b = v * r.SinA;
         const Extended bPrime = v * r.CosA;
         if (!FitsFixed(b, bPrime))
             return false;
-        terms[y] = {FixedFloor(b), FixedFloor(bPrime)};
+        terms[y - first] = {FixedFloor(b), FixedFloor(bPrime)};
     }
     return true;
 }
@@ -184,48 +185,67 @@ Span ColumnsNear(const std::vector<FixedTerms>& columns, std::int64_t FixedTerms
     return {at(notBelow(high)), at(notBelow(low))};
 }
 
-// Per destination row, the run of columns that can take a source pixel.
-std::vector<Span> RowSpans(const std::vector<FixedTerms>& columns, const std::vector<FixedTerms>& rows, int width,
-                           int height)
+// What the fast fill of an area of the destination works from: the terms
+// of its columns and rows, and per row the run of columns that can take a
+// source pixel (in destination columns, clipped to the area). Fixed is false
+// when a term is too large for 32.32 fixed point: the area is then filled
+// exactly.
+struct FixedGrid {
+    PicturePart Area;
+    bool Fixed;
+    std::vector<FixedTerms> Columns, Rows;  // Columns[x - Area.Left], Rows[y - Area.Top]
+    std::vector<Span> Spans;                // as Rows
+};
+
+FixedGrid PlanGrid(const Rotation& r, const ConstPixelRows& source, const PicturePart& area)
 {
-    std::vector<Span> spans(rows.size());
-    for (std::size_t y = 0; y < rows.size(); ++y) {
-        const Span sx = ColumnsNear(columns, &FixedTerms::X, rows[y].X, width);
-        const Span sy = ColumnsNear(columns, &FixedTerms::Y, rows[y].Y, height);
-        spans[y] = {std::max(sx.First, sy.First), std::min(sx.Last, sy.Last)};
+    FixedGrid grid{area, false, {}, {}, {}};
+    grid.Fixed = source.Width > 0 && source.Height > 0 && area.Left < area.Right && area.Top < area.Bottom
+                 && ColumnTerms(r, area.Left, area.Right, grid.Columns)
+                 && RowTerms(r, area.Top, area.Bottom, grid.Rows);
+    if (!grid.Fixed)
+        return grid;
+    grid.Spans.resize(grid.Rows.size());
+    for (std::size_t y = 0; y < grid.Rows.size(); ++y) {
+        const Span sx = ColumnsNear(grid.Columns, &FixedTerms::X, grid.Rows[y].X, source.Width);
+        const Span sy = ColumnsNear(grid.Columns, &FixedTerms::Y, grid.Rows[y].Y, source.Height);
+        grid.Spans[y] = {area.Left + std::max(sx.First, sy.First), area.Left + std::min(sx.Last, sy.Last)};
     }
-    return spans;
+    return grid;
 }
 
-// Destination rows first to last - 1 by the fixed-point terms, tile by tile.
-// The source is taken by value, so that the compiler need not reload it after
+// A part of the grid's area by the fixed-point terms, tile by tile. The
+// source is taken by value, so that the compiler need not reload it after
 // each byte written.
-void FillTiles(const Rotation& r, const ConstPixelRows source, const PixelRows& destination,
-               const std::vector<FixedTerms>& columns, const std::vector<FixedTerms>& rows,
-               const std::vector<Span>& spans, int first, int last)
+void FillTiles(const Rotation& r, const ConstPixelRows source, const PixelRows& destination, const FixedGrid& grid,
+               const PicturePart& part)
 {
-    for (int top = first; top < last; top += TileHeight) {
-        const int bottom = std::min(top + TileHeight, last);
+    const auto column = [&](int x) { return grid.Columns[x - grid.Area.Left]; };
+    for (int top = part.Top; top < part.Bottom; top += TileHeight) {
+        const int bottom = std::min(top + TileHeight, part.Bottom);
         // Outside its span a row is white; written here, just before the
         // tiles, while these rows are in cache.
         for (int y = top; y < bottom; ++y) {
+            const Span span = grid.Spans[y - grid.Area.Top];
             std::uint8_t* const line = destination.ScanLine(y);
-            const int from = std::min(spans[y].First, spans[y].Last);
-            Whiten(line, from);
-            Whiten(line + 3 * static_cast<std::ptrdiff_t>(spans[y].Last), destination.Width - spans[y].Last);
+            const int from = std::clamp(std::min(span.First, span.Last), part.Left, part.Right);
+            const int to = std::clamp(span.Last, part.Left, part.Right);
+            Whiten(line + 3 * static_cast<std::ptrdiff_t>(part.Left), from - part.Left);
+            Whiten(line + 3 * static_cast<std::ptrdiff_t>(to), part.Right - to);
         }
-        for (int left = 0; left < destination.Width; left += TileWidth) {
-            const int right = std::min(left + TileWidth, destination.Width);
+        for (int left = part.Left; left < part.Right; left += TileWidth) {
+            const int right = std::min(left + TileWidth, part.Right);
             for (int y = top; y < bottom; ++y) {
-                const FixedTerms row = rows[y];
-                const int end = std::min(right, spans[y].Last);
+                const FixedTerms row = grid.Rows[y - grid.Area.Top];
+                const Span span = grid.Spans[y - grid.Area.Top];
+                const int end = std::min(right, span.Last);
                 std::uint8_t* const line = destination.ScanLine(y);
-                for (int x = std::max(left, spans[y].First); x < end; ++x) {
+                for (int x = std::max(left, span.First); x < end; ++x) {
                     // Here nx and ny lie in -2..width-1 and -2..height-1.
                     std::uint8_t* const to = line + 3 * static_cast<std::ptrdiff_t>(x);
-                    const std::int64_t fx = columns[x].X + row.X;
-                    const std::int64_t fy = columns[x].Y + row.Y;
-                    __builtin_prefetch(SourcePixelNear(source, columns[std::min(x + PrefetchAhead, end - 1)], row));
+                    const std::int64_t fx = column(x).X + row.X;
+                    const std::int64_t fy = column(x).Y + row.Y;
+                    __builtin_prefetch(SourcePixelNear(source, column(std::min(x + PrefetchAhead, end - 1)), row));
                     const std::int64_t nx = fx >> 32;
                     const std::int64_t ny = fy >> 32;
                     if (nx >= 0 && ny >= 0 && static_cast<std::uint32_t>(fx) <= LastClearFraction
@@ -241,6 +261,21 @@ void FillTiles(const Rotation& r, const ConstPixelRows source, const PixelRows& 
                 }
             }
         }
+    }
+}
+
+// A part of the grid's area: white for an empty source, by the terms when
+// they fit, else pixel by pixel.
+void FillArea(const Rotation& r, const ConstPixelRows& source, const PixelRows& destination, const FixedGrid& grid,
+              const PicturePart& part)
+{
+    if (source.Width <= 0 || source.Height <= 0) {
+        for (int y = part.Top; y < part.Bottom; ++y)
+            Whiten(destination.ScanLine(y) + 3 * static_cast<std::ptrdiff_t>(part.Left), part.Right - part.Left);
+    } else if (grid.Fixed) {
+        FillTiles(r, source, destination, grid, part);
+    } else {
+        FillExactly(r, source, destination, part);
     }
 }
 
@@ -277,17 +312,10 @@ Rotation PlanRotation(int angle, int sourceWidth, int sourceHeight)
 void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const PixelRows& destination,
                   const FillSteps& steps)
 {
-    const int width = source.Width;
-    const int height = source.Height;
     if (destination.Width <= 0 || destination.Height <= 0)
         return;
 
-    std::vector<FixedTerms> columns, rows;
-    std::vector<Span> spans;
-    const bool fixed = width > 0 && height > 0 && ColumnTerms(rotation, destination.Width, columns)
-                       && RowTerms(rotation, destination.Height, rows);
-    if (fixed)
-        spans = RowSpans(columns, rows, width, height);
+    const FixedGrid grid = PlanGrid(rotation, source, {0, 0, destination.Width, destination.Height});
     // Band i is the i-th from the bottom: the bands are taken in turn, so
     // the rows a file stores first are final first. There are more of them
     // than usual, so that a writer taking the rows as they become final has
@@ -300,17 +328,16 @@ void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const 
         const int last = destination.Height - top;
         if (steps.Begun)
             steps.Begun(first, last);
-        if (width <= 0 || height <= 0) {
-            for (int y = first; y < last; ++y)
-                Whiten(destination.ScanLine(y), destination.Width);
-        } else if (fixed) {
-            FillTiles(rotation, source, destination, columns, rows, spans, first, last);
-        } else {
-            FillExactly(rotation, source, destination, first, last);
-        }
+        FillArea(rotation, source, destination, grid, {0, first, destination.Width, last});
         if (steps.Filled)
             steps.Filled(first, last);
     });
+}
+
+void FillRotationPart(const Rotation& rotation, const ConstPixelRows& source, const PixelRows& destination,
+                      const PicturePart& part)
+{
+    FillArea(rotation, source, destination, PlanGrid(rotation, source, part), part);
 }
 
 }  // namespace imaging

@@ -26,4 +26,9 @@ Rotation PlanRotation(int angle, int sourceWidth, int sourceHeight);
 void FillRotation(const Rotation& rotation, const ConstPixelRows& source, const PixelRows& destination,
                   const FillSteps& steps = {});
 
+// Fills part of destination (Width x Height) as FillRotation fills it, the
+// same bytes whatever parts the destination is made in.
+void FillRotationPart(const Rotation& rotation, const ConstPixelRows& source, const PixelRows& destination,
+                      const PicturePart& part);
+
 }  // namespace imaging

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/PixelRows.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -13,11 +15,7 @@
 // Readers wait only for the pixels they read.
 class PixelsInProgress {
 public:
-    // A rectangle of pixels: columns Left to Right - 1 of rows Top to
-    // Bottom - 1.
-    struct Part {
-        int Left, Top, Right, Bottom;
-    };
+    using Part = imaging::PicturePart;
     // Makes the pixels of a part; it may be called on any thread, for
     // different parts at once.
     using MakePart = std::function<void(const Part& part)>;

@@ -4,7 +4,6 @@
 #include "platform/EndingSignals.h"
 #include "platform/PixelsInProgress.h"
 
-#include <cstring>
 #include <exception>
 #include <thread>
 
@@ -56,27 +55,23 @@ TBitmap RunOperation(const imaging::Operation& operation, int value, TBitmap pic
     return made;
 }
 
-TBitmap RunOperationInBackground(const imaging::Operation& operation, int value, const TBitmap& picture,
-                                 const QRect& first)
+TBitmap RunOperationInBackground(const imaging::Operation& operation, const imaging::PartSetting& setting,
+                                 const TBitmap& picture, const QRect& first)
 {
     if (picture.Empty())
         return {};
+    const imaging::PictureSize size = operation.SizeOf ? operation.SizeOf(setting.Value, picture.Width(), picture.Height())
+                                                       : imaging::PictureSize{picture.Width(), picture.Height()};
+    if (size.Width <= 0 || size.Height <= 0)
+        return {};
     // The memory of results superseded meanwhile is kept for this one.
     PixelsInProgress::LetStoppedGo();
-    auto result = std::make_shared<PixelBuffer>(picture.Width(), picture.Height());
-    // A part is copied from the source, then rewritten in place, as a whole
-    // picture is; the part at the right edge takes the rows' padding along.
+    auto result = std::make_shared<PixelBuffer>(size.Width, size.Height);
     auto made = std::make_shared<PixelsInProgress>(
-        picture.Width(), picture.Height(), [&operation, value, picture, result](const PixelsInProgress::Part& part) {
-            const imaging::ConstPixelRows source = picture.SourceRows();
-            const imaging::PixelRows rows = result->Rows();
-            const std::ptrdiff_t from = std::ptrdiff_t{3} * part.Left;
-            const std::ptrdiff_t bytes = part.Right == rows.Width ? rows.Stride - from : 3 * (part.Right - part.Left);
-            for (int y = part.Top; y < part.Bottom; ++y)
-                std::memcpy(rows.ScanLine(y) + from, source.ScanLine(y) + from, static_cast<std::size_t>(bytes));
-            operation.Rewrite({rows.ScanLine(part.Top) + from, rows.Stride, part.Right - part.Left,
-                               part.Bottom - part.Top},
-                              value);
+        size.Width, size.Height, [&operation, setting, picture, result](const PixelsInProgress::Part& part) {
+            operation.MakePart(setting, picture.SourceRows(), result->Rows(), part);
+            if (part.Right == result->Width())
+                result->ClearPadding(part.Top, part.Bottom);
         });
     // The part first is made here and now, so that painting it waits for
     // no other thread; the rest is made in the background.

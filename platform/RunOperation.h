@@ -13,13 +13,14 @@
 // 0) and fills it, reading picture without changing it.
 TBitmap RunOperation(const imaging::Operation& operation, int value, TBitmap picture);
 
-// For an operation made pixel by pixel: the result of RunOperation, with
-// its memory had whole ("Out of system resources" when it cannot be) and
-// the pixels of first made, handed out while the rest are made in the
-// background, or by whoever reads them sooner (see TBitmap). Reads picture
+// The result of RunOperation, made a part at a time (Operation::MakePart)
+// with setting: its memory is had whole ("Out of system resources" when it
+// cannot be; empty when a side is 0) and the pixels of first made, then it
+// is handed out while the rest are made in the background, or by whoever
+// reads them sooner (see TBitmap). Reads picture, which must stay as it is,
 // without changing it.
-TBitmap RunOperationInBackground(const imaging::Operation& operation, int value, const TBitmap& picture,
-                                 const QRect& first);
+TBitmap RunOperationInBackground(const imaging::Operation& operation, const imaging::PartSetting& setting,
+                                 const TBitmap& picture, const QRect& first);
 
 // Writes a result somewhere, reading each row once filled says it is final.
 using ResultWriter = std::function<void(const imaging::ConstPixelRows& rows, const FilledRows& filled)>;
