@@ -5,6 +5,7 @@
 // the sliders are live previews without the guard. The binarize button and
 // its slider show the threshold in Edit1; only the brightness slider writes
 // Edit3.
+#include "app/SourceLevels.h"
 #include "app/TForm1.h"
 
 #include "platform/TApplication.h"
@@ -48,6 +49,8 @@ void TForm1::BindOperationControls()
         {.Button = Button14, .Operation = Op(Contrast), .Guarded = true},
         {.Button = Button15, .Operation = Op(GrayContrast), .Guarded = true},
     };
+    // The stretches' means are counted from each source as it is taken.
+    SourceLevels::Of(Image1);
     for (const OperationControl& control : OperationControls) {
         const auto run = [this, control] { RunOperationControl(control, *Image1, *Image2); };
         if (control.Button) {

@@ -1,6 +1,7 @@
 #include "app/OperationFrame.h"
 
 #include "app/BusyCursor.h"
+#include "app/SourceLevels.h"
 
 #include "platform/RunOperation.h"
 #include "platform/ShowMessage.h"
@@ -43,10 +44,11 @@ void RunOperationControl(const OperationControl& control, TImage& source, TImage
             picture.LoadFromFile(QStringLiteral("test.bmp"));
             source.Picture()->Assign(picture);
         }
+        imaging::PartSetting setting{value};
         if (control.Operation->MeansOf)
-            return RunOperation(*control.Operation, value, std::move(picture));
+            setting.Means = control.Operation->MeansOf(SourceLevels::Of(&source)->LevelsOf(picture));
         // What the result pane shows is made first.
-        return RunOperationInBackground(*control.Operation, {value}, picture, result.visibleRegion().boundingRect());
+        return RunOperationInBackground(*control.Operation, setting, picture, result.visibleRegion().boundingRect());
     });
 }
 

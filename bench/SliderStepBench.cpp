@@ -3,12 +3,13 @@
 // handler's work and hand-over to Image2, alone and with Image2 painted, as
 // the screen would show it. The table at the end gives each painted step on
 // the large picture over the same step on the small one, taken in this run;
-// the next one a step with the histogram window open over the same step
-// without it.
+// the next one each button's press, painted, likewise; the last one a step
+// with the histogram window open over the same step without it.
 #include "BenchBitmap.h"
 #include "BenchThreads.h"
 
 #include "app/HistogramWindow.h"
+#include "app/OperationFrame.h"
 #include "app/TForm1.h"
 #include "platform/ProcessSettings.h"
 #include "platform/TApplication.h"
@@ -96,6 +97,53 @@ void PrintLargePictureTable()
     }
 }
 
+// Seconds per press, painted, by operation and picture width.
+std::map<std::pair<std::string, int>, double> pressSeconds;
+
+// Each press of the button and the result pane painted, the picture
+// already counted for the stretches (the first presses wait for that).
+void ButtonPress(benchmark::State& state, const OperationControl& control)
+{
+    LoadBenchPicture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    // The first presses find no memory kept for reuse yet.
+    for (int warm = 1; warm <= 3; ++warm) {
+        control.Button->click();
+        PaintResult();
+    }
+    int presses = 0;
+    const double start = BenchSeconds();
+    for (auto _ : state) {
+        control.Button->click();
+        PaintResult();
+        ++presses;
+    }
+    pressSeconds[{control.Operation->Name, static_cast<int>(state.range(0))}] = (BenchSeconds() - start) / presses;
+}
+
+// A benchmark for every button of the form that runs an operation on the
+// source pane. Dilation and erosion read "test.bmp" first, whose reading
+// would be what they measure: they are left out.
+void RegisterButtonPresses()
+{
+    for (const OperationControl& control : form->OperationControls)
+        if (control.Button && !control.OnTestPicture)
+            benchmark::RegisterBenchmark((std::string("ButtonPress/") + control.Operation->Name).c_str(), ButtonPress,
+                                         control)
+                ->Apply(Sizes);
+}
+
+void PrintButtonTable()
+{
+    std::printf("\n%-24s %12s %12s %8s\n", "button press painted", "4000x3000", "16320x12240", "ratio");
+    for (const auto& [key, small] : pressSeconds) {
+        const auto large = pressSeconds.find({key.first, LargeWidth});
+        if (key.second != SmallWidth || large == pressSeconds.end())
+            continue;
+        std::printf("%-24s %9.2f ms %9.2f ms %8.2f\n", key.first.c_str(), small * 1e3, large->second * 1e3,
+                    large->second / small);
+    }
+}
+
 // Seconds per step and the events it leaves, by slider and whether the
 // histogram window is open.
 std::map<std::pair<std::string, bool>, double> histogramStepSeconds;
@@ -157,9 +205,11 @@ int main(int argc, char* argv[])
     TForm1 window;
     window.show();
     form = &window;
+    RegisterButtonPresses();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintLargePictureTable();
+    PrintButtonTable();
     PrintHistogramTable();
     return 0;
 }

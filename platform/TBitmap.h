@@ -39,6 +39,8 @@ public:
 
     // Takes other's pixels and colour profile.
     void Assign(const TBitmap& other) { *this = other; }
+    // Both hold the same pixels (copies not yet written), or both are empty.
+    bool SharesPixelsWith(const TBitmap& other) const { return pixels_ == other.pixels_; }
 
     // The ICC colour profile of the file the picture came from (a JPEG's or
     // PNG's), which a JPEG or PNG it is written to carries too; empty when

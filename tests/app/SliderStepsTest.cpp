@@ -128,6 +128,7 @@ TEST_F(WindowTest, ASupersededStepNeverReachesThePaneOrAFile)
     const imaging::Operation& Rotate = imaging::OperationOf(imaging::OperationId::Rotate);
     const imaging::Operation& Lpf = imaging::OperationOf(imaging::OperationId::Lpf);
     const imaging::Operation& Edge = imaging::OperationOf(imaging::OperationId::Edge);
+    const imaging::Operation& Contrast = imaging::OperationOf(imaging::OperationId::Contrast);
     const struct {
         const char* Name;
         std::function<void()> Older, Newer;
@@ -139,6 +140,7 @@ TEST_F(WindowTest, ASupersededStepNeverReachesThePaneOrAFile)
         {"median, then a turn", press(form.Button8), press(form.Button7, QStringLiteral("30")), Rotate, 30},
         {"a turn, then edges", press(form.Button7, QStringLiteral("-37")), press(form.Button6), Edge, 0},
         {"edges, then the mean", press(form.Button6), press(form.Button5), Lpf, 0},
+        {"the gray stretch, then the colour one", press(form.Button15), press(form.Button14), Contrast, 0},
     };
     int saved = 0;
     for (const auto& step : cases) {
