@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <future>
 
 namespace {
@@ -81,6 +82,37 @@ TEST_F(ReducedCopiesTest, CopiesAreMadeInTheBackgroundAfterAChangeWithoutAPaint)
     ASSERT_FALSE(gray.Empty());
     EXPECT_TRUE(SameBitmap(gray, HalvedWhole(Source(), LevelsAt(canvas.Scale(), Source()))));
     ExpectGrayInTheMiddle(canvas);
+}
+
+// Every step changes the result, slider steps while its pixels are still
+// being made: each time the copies of the new result are made, from its
+// pixels as they are once made.
+TEST_F(ReducedCopiesTest, CopiesFollowEveryStepOfTheResult)
+{
+    form.show();
+    Load(Pattern(2999, 2001));
+    ViewerWindow* viewer = OpenViewer(form.Image2);
+    ASSERT_NE(viewer, nullptr);
+    PictureCanvas& canvas = *viewer->Canvas;
+    const struct {
+        const char* Step;
+        std::function<void()> Take;
+    } steps[] = {
+        {"negative", [&] { form.Button13->click(); }},
+        {"brightness -40", [&] { form.ScrollBar2->setValue(-40); }},
+        {"binarize 90", [&] { form.ScrollBar1->setValue(90); }},
+        {"brightness 25", [&] { form.ScrollBar2->setValue(25); }},
+        {"gray", [&] { form.Button3->click(); }},
+    };
+    for (const auto& step : steps) {
+        step.Take();
+        canvas.WaitUntilReduced();
+        const int levels = LevelsAt(canvas.Scale(), Result());
+        ASSERT_GE(levels, 1) << step.Step;
+        for (int level = 1; level <= levels; ++level)
+            EXPECT_TRUE(SameBitmap(canvas.ReducedCopy(Result(), level), HalvedWhole(Result(), level)))
+                << step.Step << ", level " << level;
+    }
 }
 
 TEST_F(ReducedCopiesTest, WithoutThreadsTheCopiesAreMadeAtThePaintThatNeedsThem)
