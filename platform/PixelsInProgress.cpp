@@ -38,12 +38,14 @@ public:
         PixelsInProgress::Part First;
     };
 
-    // Returns once the background holds no stopped picture.
-    void LetStoppedGo()
+    // Stops every picture and returns once the background holds none.
+    void LetEveryPictureGo()
     {
         std::unique_lock lock(mutex_);
-        std::erase_if(waiting_, [](const Work& work) { return work.Pixels->Stopped(); });
-        changed_.wait(lock, [&] { return !running_ || !running_->Stopped(); });
+        waiting_.clear();
+        if (running_)
+            running_->Stop();
+        changed_.wait(lock, [&] { return !running_; });
     }
 
     void Add(Work work)
@@ -98,7 +100,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Work> waiting_;
-    const PixelsInProgress* running_ = nullptr;
+    PixelsInProgress* running_ = nullptr;
     bool ending_ = false;
     std::thread thread_;
 };
@@ -225,7 +227,7 @@ void PixelsInProgress::MakeInBackground(std::shared_ptr<PixelsInProgress> pixels
     TheBackground().Add({std::move(pixels), first});
 }
 
-void PixelsInProgress::LetStoppedGo()
+void PixelsInProgress::LetEveryPictureGo()
 {
-    TheBackground().LetStoppedGo();
+    TheBackground().LetEveryPictureGo();
 }

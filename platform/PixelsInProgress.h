@@ -44,9 +44,11 @@ public:
     void Stop() { stopped_ = true; }
     bool Stopped() const { return stopped_; }
 
-    // Returns once the background has let go of every stopped picture (it
-    // ends the part it is making), so that their memory serves the next.
-    static void LetStoppedGo();
+    // Stops making pixels in the background and returns once it has let go
+    // of every picture (it ends the part it is making): a new result then has
+    // every core, and the memory of those no one holds. What a picture still
+    // shown lacks is made by its readers.
+    static void LetEveryPictureGo();
 
 private:
     enum TileState : std::uint8_t { ToDo, Making, Made };

@@ -64,8 +64,9 @@ TBitmap RunOperationInBackground(const imaging::Operation& operation, const imag
                                                        : imaging::PictureSize{picture.Width(), picture.Height()};
     if (size.Width <= 0 || size.Height <= 0)
         return {};
-    // The memory of results superseded meanwhile is kept for this one.
-    PixelsInProgress::LetStoppedGo();
+    // This result supersedes the earlier ones: they no longer take cores
+    // from it, and the memory of those superseded meanwhile is kept for it.
+    PixelsInProgress::LetEveryPictureGo();
     auto result = std::make_shared<PixelBuffer>(size.Width, size.Height);
     auto made = std::make_shared<PixelsInProgress>(
         size.Width, size.Height, [&operation, setting, picture, result](const PixelsInProgress::Part& part) {

@@ -58,8 +58,8 @@ void TImage::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    const std::optional<QRgb> leftOut = picture_.TransparentColor();
-    if (!transparent_ || !leftOut) {
+    const std::optional<QRgb> leftOut = transparent_ ? picture_.TransparentColor() : std::nullopt;
+    if (!leftOut) {
         painter.drawImage(part.topLeft(), shown);
         return;
     }

@@ -27,8 +27,9 @@ std::optional<QRgb> TPicture::TransparentColor() const
         return transparentColor_;
     if (bitmap_.Empty())
         return std::nullopt;
-    const std::uint8_t* pixel = bitmap_.ScanLine(bitmap_.Height() - 1);
-    return qRgb(pixel[2], pixel[1], pixel[0]);
+    // The bottom-left pixel alone: of a picture still being made, only that
+    // pixel's part is waited for.
+    return bitmap_.Copy(QRect(0, bitmap_.Height() - 1, 1, 1)).pixel(0, 0);
 }
 
 void TPicture::SetTransparentColor(std::optional<QRgb> colour)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -148,4 +149,46 @@ TEST(PixelsInProgressTest, AStoppedPictureIsLeftAsItIs)
     EXPECT_LE(older.Made(), imaging::ThreadCount() * 512 * 128);
     EXPECT_GT(older.Made(), 0);
     newer->WaitFor({0, 0, Width, Height});
+}
+
+// A picture still shown when a newer one begins is no longer made in the
+// background, and its readers make what it lacks.
+TEST(PixelsInProgressTest, APictureStillShownWhenANewerBeginsIsMadeByItsReaders)
+{
+    Counts counts;
+    Gate gate;
+    auto shown = std::make_shared<PixelsInProgress>(Width, Height, [&](const PixelsInProgress::Part& part) {
+        gate.Pass();
+        counts.Add(part);
+    });
+    PixelsInProgress::MakeInBackground(shown, {0, 0, 1, 1});
+    gate.WaitForSomeone();
+    std::thread newer([] { PixelsInProgress::LetEveryPictureGo(); });
+    while (!shown->Stopped())
+        std::this_thread::yield();
+    gate.Open();
+    newer.join();
+    shown->WaitFor({0, 0, Width, Height});
+    EXPECT_TRUE(counts.EachOnce());
+}
+
+// Without a background thread, readers make every pixel. In a process of its
+// own, whose background has never started.
+TEST(PixelsInProgressTest, WithoutABackgroundThreadReadersMakeEveryPixel)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            imaging::ReplaceThreadStarter([](std::function<void()>) -> std::thread {
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            });
+            Counts alone;
+            auto pixels = std::make_shared<PixelsInProgress>(
+                Width, Height, [&](const PixelsInProgress::Part& part) { alone.Add(part); });
+            PixelsInProgress::MakeInBackground(pixels, {0, 0, Width, Height});
+            const bool nothingMadeYet = alone.Made() == 0;
+            pixels->WaitFor({0, 0, Width, Height});
+            std::exit(nothingMadeYet && alone.EachOnce() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }

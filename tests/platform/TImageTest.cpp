@@ -1,11 +1,16 @@
 #include "platform/TImage.h"
 
+#include "platform/PixelsInProgress.h"
 #include "tests/platform/TestFiles.h"
 
 #include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -84,4 +89,31 @@ TEST(TImageTest, TakesEveryPressAndOffersItsPlace)
 
     QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
     EXPECT_EQ(window.presses, 1);
+}
+
+// A pane a few pixels wide shows a corner of a large picture whose pixels are
+// still being made: painting makes the corner's part, not a row of parts
+// across the picture. With its transparent colour left out, the pane also
+// needs the bottom-left pixel, and only the part that holds it.
+TEST(TImageTest, PaintingAPictureStillBeingMadeMakesOnlyWhatItShows)
+{
+    std::mutex mutex;
+    std::vector<PixelsInProgress::Part> made;
+    const auto pixels = std::make_shared<PixelsInProgress>(3000, 700, [&](const PixelsInProgress::Part& part) {
+        const std::lock_guard lock(mutex);
+        made.push_back(part);
+    });
+    Window window;
+    window.pane->Picture()->Assign(TBitmap(std::make_shared<PixelBuffer>(3000, 700), pixels));
+
+    window.pane->grab();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].Left, 0);
+    EXPECT_EQ(made[0].Top, 0);
+
+    window.pane->SetTransparent(true);
+    window.pane->grab();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[1].Left, 0);
+    EXPECT_EQ(made[1].Bottom, 700);
 }
