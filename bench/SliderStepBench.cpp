@@ -38,11 +38,12 @@ void LoadBenchPicture(int width, int height)
     form->Image1->Picture()->Assign(BenchPictureOf(width, height));
 }
 
-// Paints Image2 as the screen would show it (into an image: a window of
-// the offscreen platform is never exposed, so it would paint nothing).
+// Paints what the screen shows of Image2 (into an image: a window of the
+// offscreen platform is never exposed, so it would paint nothing). A pane
+// grown to its picture (rotation's AutoSize) is shown within the form only.
 void PaintResult()
 {
-    benchmark::DoNotOptimize(form->Image2->grab());
+    benchmark::DoNotOptimize(form->Image2->grab(form->Image2->visibleRegion().boundingRect()));
 }
 
 // Seconds per step, by slider, painting and picture width.
