@@ -48,17 +48,20 @@ void TImage::paintEvent(QPaintEvent* event)
     if (part.isEmpty())
         return;
     // Of a picture whose pixels are still being made, those painted are
-    // waited for. Should making them fail, the part stays unpainted: a
+    // waited for, and so is the transparent colour's pixel while that colour
+    // is left out. Should making them fail, the part stays unpainted: a
     // paint has no one to report to, and whoever reads the picture next
     // meets the failure.
     QImage shown;
+    std::optional<QRgb> leftOut;
     try {
         shown = bitmap.Copy(part);
+        if (transparent_)
+            leftOut = picture_.TransparentColor();
     } catch (...) {
         return;
     }
     QPainter painter(this);
-    const std::optional<QRgb> leftOut = transparent_ ? picture_.TransparentColor() : std::nullopt;
     if (!leftOut) {
         painter.drawImage(part.topLeft(), shown);
         return;

@@ -1,6 +1,7 @@
 #include "platform/TImage.h"
 
 #include "platform/PixelsInProgress.h"
+#include "tests/platform/RecordingDialogs.h"
 #include "tests/platform/TestFiles.h"
 
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace {
@@ -116,4 +118,21 @@ TEST(TImageTest, PaintingAPictureStillBeingMadeMakesOnlyWhatItShows)
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[1].Left, 0);
     EXPECT_EQ(made[1].Bottom, 700);
+}
+
+// A transparent colour that cannot be had (making its pixel fails) leaves
+// the part unpainted, as a failure of its own pixels does: nothing escapes
+// the paint to be reported from within it.
+TEST(TImageTest, ATransparentColourThatFailsLeavesThePartUnpainted)
+{
+    RecordingDialogs dialogs;
+    const auto pixels = std::make_shared<PixelsInProgress>(3000, 700, [](const PixelsInProgress::Part& part) {
+        if (part.Bottom == 700)
+            throw std::bad_alloc();
+    });
+    Window window;
+    window.pane->Picture()->Assign(TBitmap(std::make_shared<PixelBuffer>(3000, 700), pixels));
+    window.pane->SetTransparent(true);
+    window.pane->grab();
+    EXPECT_TRUE(dialogs.Errors.isEmpty());
 }
