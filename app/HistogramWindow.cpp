@@ -199,6 +199,7 @@ void HistogramWindow::Recount()
 
 void HistogramWindow::CountInBackground()
 {
+    imaging::LowerThisThreadsPriority();
     for (;;) {
         std::optional<Count> count;
         {

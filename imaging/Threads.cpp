@@ -1,6 +1,8 @@
 #include "imaging/Threads.h"
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -71,6 +73,12 @@ void SetThreadLimitForThisThread(int count)
 std::thread StartThread(std::function<void()> work)
 {
     return startThread.load()(std::move(work));
+}
+
+void LowerThisThreadsPriority()
+{
+    // The nice value is the thread's own, and threads started later inherit it.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 }
 
 ThreadStarter ReplaceThreadStarter(ThreadStarter starter)

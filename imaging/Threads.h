@@ -23,6 +23,12 @@ int ThreadCountFrom(const char* setting, int cores);
 // ReplaceThreadStarter); throws when it cannot be started.
 std::thread StartThread(std::function<void()> work);
 
+// Lowers the priority of the calling thread, and of the threads it starts
+// from now on, below the window's: for work a user does not wait on, which
+// then never holds up what they do. Where the system refuses, the thread
+// runs as it is.
+void LowerThisThreadsPriority();
+
 // Runs work on count threads at once, the calling thread being one of them,
 // and returns when every one has returned. A thread that cannot be started
 // means fewer threads (at the least the calling one), never an error. When

@@ -38,14 +38,15 @@ public:
         PixelsInProgress::Part First;
     };
 
-    // Stops every picture and returns once the background holds none.
+    // Stops every picture, and returns once the background holds none that
+    // no one else holds: that one's memory is about to be free.
     void LetEveryPictureGo()
     {
         std::unique_lock lock(mutex_);
         waiting_.clear();
-        if (running_)
-            running_->Stop();
-        changed_.wait(lock, [&] { return !running_; });
+        if (const std::shared_ptr<PixelsInProgress> running = running_.lock())
+            running->Stop();
+        changed_.wait(lock, [&] { return running_.use_count() != 1; });
     }
 
     void Add(Work work)
@@ -87,12 +88,12 @@ private:
                 return;
             Work work = std::move(waiting_.front());
             waiting_.pop_front();
-            running_ = work.Pixels.get();
+            running_ = work.Pixels;
             lock.unlock();
             work.Pixels->MakeUntilStopped(work.First);
             work = {};
             lock.lock();
-            running_ = nullptr;
+            running_.reset();
             changed_.notify_all();
         }
     }
@@ -100,7 +101,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Work> waiting_;
-    PixelsInProgress* running_ = nullptr;
+    // Held by work alone while nothing else holds it.
+    std::weak_ptr<PixelsInProgress> running_;
     bool ending_ = false;
     std::thread thread_;
 };
