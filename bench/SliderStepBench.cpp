@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -46,6 +47,16 @@ void PaintResult()
     benchmark::DoNotOptimize(form->Image2->grab(form->Image2->visibleRegion().boundingRect()));
 }
 
+// Keeps the best time of a benchmark's repetitions (--benchmark_repetitions):
+// the machine may be shared, and a run slowed by others is no measure.
+template <typename Key>
+void KeepBest(std::map<Key, double>& seconds, const Key& key, double taken)
+{
+    const auto [at, added] = seconds.emplace(key, taken);
+    if (!added)
+        at->second = std::min(at->second, taken);
+}
+
 // Seconds per step, by slider, painting and picture width.
 std::map<std::tuple<std::string, bool, int>, double> stepSeconds;
 
@@ -67,7 +78,7 @@ void SliderStep(benchmark::State& state, const char* name, QScrollBar* TForm1::*
         if (paint)
             PaintResult();
     }
-    stepSeconds[{name, paint, static_cast<int>(state.range(0))}] = (BenchSeconds() - start) / step;
+    KeepBest(stepSeconds, {name, paint, static_cast<int>(state.range(0))}, (BenchSeconds() - start) / step);
     moved->setValue(from);
 }
 
@@ -118,7 +129,8 @@ void ButtonPress(benchmark::State& state, const OperationControl& control)
         PaintResult();
         ++presses;
     }
-    pressSeconds[{control.Operation->Name, static_cast<int>(state.range(0))}] = (BenchSeconds() - start) / presses;
+    KeepBest(pressSeconds, {control.Operation->Name, static_cast<int>(state.range(0))},
+             (BenchSeconds() - start) / presses);
 }
 
 // A benchmark for every button of the form that runs an operation on the
@@ -165,7 +177,7 @@ void SliderStepAndEvents(benchmark::State& state, const char* name, QScrollBar* 
         moved->setValue(from + (++step & 1));
         QCoreApplication::processEvents();
     }
-    histogramStepSeconds[{name, histogram}] = (BenchSeconds() - start) / step;
+    KeepBest(histogramStepSeconds, {name, histogram}, (BenchSeconds() - start) / step);
     moved->setValue(from);
     if (window)
         window->close();

@@ -4,8 +4,9 @@
 # use. OpenCV is installed first when missing, so that each program can time
 # its operations next to OpenCV's; only the benchmarks use it.
 # Arguments are passed to every program (for example --benchmark_filter=Mean).
-# slider_bench ends with the large-picture table: each slider step, painted
-# or not, on a 16320 x 12240 picture over the same step on 4000 x 3000.
+# slider_bench ends with the large-picture tables: each slider step, painted
+# or not, and each button's press, painted, on a 16320 x 12240 picture over
+# the same on 4000 x 3000 (with --benchmark_repetitions=N, the best of N).
 # viewer_bench ends with the same for the viewer at "fit": a frame once its
 # reduced copies are made, and the time until they are made after a change.
 # Last comes the file-to-file table of scripts/bench-files.sh.
