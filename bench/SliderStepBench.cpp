@@ -24,6 +24,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -109,8 +110,16 @@ void PrintLargePictureTable()
     }
 }
 
-// Seconds per press, painted, by operation and picture width.
+// Seconds per press, painted, by operation and picture width: the median
+// press, since on a shared machine a few presses that others hold up would
+// weigh on a mean as much as the picture's size.
 std::map<std::pair<std::string, int>, double> pressSeconds;
+
+double Median(std::vector<double> values)
+{
+    std::ranges::nth_element(values, values.begin() + values.size() / 2);
+    return values[values.size() / 2];
+}
 
 // Each press of the button and the result pane painted, the picture
 // already counted for the stretches (the first presses wait for that).
@@ -122,15 +131,14 @@ void ButtonPress(benchmark::State& state, const OperationControl& control)
         control.Button->click();
         PaintResult();
     }
-    int presses = 0;
-    const double start = BenchSeconds();
+    std::vector<double> presses;
     for (auto _ : state) {
+        const double start = BenchSeconds();
         control.Button->click();
         PaintResult();
-        ++presses;
+        presses.push_back(BenchSeconds() - start);
     }
-    KeepBest(pressSeconds, {control.Operation->Name, static_cast<int>(state.range(0))},
-             (BenchSeconds() - start) / presses);
+    KeepBest(pressSeconds, {control.Operation->Name, static_cast<int>(state.range(0))}, Median(presses));
 }
 
 // A benchmark for every button of the form that runs an operation on the
@@ -147,7 +155,7 @@ void RegisterButtonPresses()
 
 void PrintButtonTable()
 {
-    std::printf("\n%-24s %12s %12s %8s\n", "button press painted", "4000x3000", "16320x12240", "ratio");
+    std::printf("\n%-24s %12s %12s %8s\n", "button press (median)", "4000x3000", "16320x12240", "ratio");
     for (const auto& [key, small] : pressSeconds) {
         const auto large = pressSeconds.find({key.first, LargeWidth});
         if (key.second != SmallWidth || large == pressSeconds.end())
