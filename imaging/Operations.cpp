@@ -5,7 +5,6 @@
 #include "imaging/PointOperations.h"
 #include "imaging/Rotation.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <iterator>
@@ -120,7 +119,6 @@ constexpr bool IdNames(OperationId id, std::string_view name)
     return AllOperations[static_cast<int>(id)].Name == name;
 }
 
-static_assert(std::ranges::all_of(AllOperations, [](const Operation& operation) { return operation.MakePart; }));
 static_assert(std::size(AllOperations) == static_cast<std::size_t>(OperationId::GrayContrast) + 1);
 static_assert(IdNames(OperationId::Gray, "gray") && IdNames(OperationId::Binarize, "binarize")
               && IdNames(OperationId::Brightness, "brightness") && IdNames(OperationId::Negative, "negative")

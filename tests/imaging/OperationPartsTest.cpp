@@ -116,6 +116,7 @@ TEST(OperationParts, AnyPartsInAnyOrderMakeTheWholeResult)
     for (const Size size : {Size{37, 23}, Size{1, 1}, Size{2, 3}, Size{1, 7}, Size{70, 1}, Size{301, 211}}) {
         const TestPicture source = NoisyPicture(size.Width, size.Height, 99u + size.Width);
         for (const Operation& operation : imaging::Operations()) {
+            ASSERT_NE(operation.MakePart, nullptr) << operation.Name;
             for (const int value : ValuesOf(operation)) {
                 const TestPicture whole = WholeResult(operation, value, source);
                 for (const Tiling& tiling : Tilings) {
