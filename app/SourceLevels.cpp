@@ -76,9 +76,11 @@ std::int64_t SourceLevels::Counts() const
 }
 
 // Counts each picture the pane takes, a part of rows at a time, until the
-// pane takes another.
+// pane takes another; below the window's priority, as the user waits on it
+// only when a stretch is pressed before its count is done.
 void SourceLevels::CountInBackground()
 {
+    imaging::LowerThisThreadsPriority();
     for (;;) {
         TBitmap picture;
         std::int64_t generation = 0;
