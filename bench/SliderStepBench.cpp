@@ -6,13 +6,11 @@
 // the next one each button's press, painted, likewise; the last one a step
 // with the histogram window open over the same step without it.
 #include "BenchBitmap.h"
-#include "BenchThreads.h"
+#include "WindowBench.h"
 
 #include "app/HistogramWindow.h"
 #include "app/OperationFrame.h"
 #include "app/TForm1.h"
-#include "platform/ProcessSettings.h"
-#include "platform/TApplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -217,20 +215,9 @@ void PrintHistogramTable()
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ApplyProcessSettings();
-    TApplication application(argc, argv);
-    PrintBenchThreads();
-    benchmark::Initialize(&argc, argv);
-    TForm1 window;
-    window.show();
-    form = &window;
-    RegisterButtonPresses();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintLargePictureTable();
-    PrintButtonTable();
-    PrintHistogramTable();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, form, RegisterButtonPresses, [] {
+        PrintLargePictureTable();
+        PrintButtonTable();
+        PrintHistogramTable();
+    });
 }

@@ -5,12 +5,10 @@
 // the end gives each on the large picture over the same on the small one,
 // taken in this run.
 #include "BenchBitmap.h"
-#include "BenchThreads.h"
+#include "WindowBench.h"
 
 #include "app/TForm1.h"
 #include "app/ViewerWindow.h"
-#include "platform/ProcessSettings.h"
-#include "platform/TApplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -141,17 +139,5 @@ void PrintLargePictureTable()
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ApplyProcessSettings();
-    TApplication application(argc, argv);
-    PrintBenchThreads();
-    benchmark::Initialize(&argc, argv);
-    TForm1 window;
-    window.show();
-    form = &window;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintLargePictureTable();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, form, [] {}, PrintLargePictureTable);
 }

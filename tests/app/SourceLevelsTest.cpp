@@ -9,12 +9,28 @@ namespace {
 const imaging::Operation& Contrast = imaging::OperationOf(imaging::OperationId::Contrast);
 const imaging::Operation& GrayContrast = imaging::OperationOf(imaging::OperationId::GrayContrast);
 
+// Presses a stretch's button (對比 or 灰階對比), saves the result as the
+// n-th file, and expects the bytes bmplab-cli writes for source.bmp.
+class StretchTest : public WindowTest {
+protected:
+    void ExpectSavedStretchIsTheCommandLines(QPushButton* button, int n)
+    {
+        button->click();
+        const QString windowFile = Path(QStringLiteral("window%1.bmp").arg(n));
+        dialogs.FileNames = {windowFile};
+        form.Button2->click();
+        EXPECT_EQ(ReadFile(windowFile),
+                  CliResult(button == form.Button14 ? Contrast : GrayContrast, 0, Path(QStringLiteral("source.bmp")),
+                            Path(QStringLiteral("cli%1.bmp").arg(n))));
+    }
+};
+
 }  // namespace
 
 // The stretches take their means from counts of the source made once, when
 // the pane takes it: pressing them again and again counts nothing more, a
 // new source is counted once again, and every result is the command line's.
-TEST_F(WindowTest, StretchesTakeTheSourcesLevelsCountedOncePerPicture)
+TEST_F(StretchTest, StretchesTakeTheSourcesLevelsCountedOncePerPicture)
 {
     SourceLevels* const levels = SourceLevels::Of(form.Image1);
     int saved = 0;
@@ -22,13 +38,7 @@ TEST_F(WindowTest, StretchesTakeTheSourcesLevelsCountedOncePerPicture)
         const std::int64_t before = levels->Counts();
         Load(picture);
         for (QPushButton* button : {form.Button14, form.Button15, form.Button14, form.Button15}) {
-            button->click();
-            const QString windowFile = Path(QStringLiteral("window%1.bmp").arg(++saved));
-            dialogs.FileNames = {windowFile};
-            form.Button2->click();
-            EXPECT_EQ(ReadFile(windowFile),
-                      CliResult(button == form.Button14 ? Contrast : GrayContrast, 0, Path(QStringLiteral("source.bmp")),
-                                Path(QStringLiteral("cli%1.bmp").arg(saved))));
+            ExpectSavedStretchIsTheCommandLines(button, ++saved);
         }
         EXPECT_EQ(levels->Counts(), before + 1);
     }
@@ -37,7 +47,7 @@ TEST_F(WindowTest, StretchesTakeTheSourcesLevelsCountedOncePerPicture)
 
 // Without a thread to count in the background, the first stretch counts
 // the source when it is pressed, and the next ones take those counts.
-TEST_F(WindowTest, StretchesCountTheSourceAtThePressWhenNoThreadStarts)
+TEST_F(StretchTest, StretchesCountTheSourceAtThePressWhenNoThreadStarts)
 {
     const ThreadsRefused refused;
     Load(Pattern(300, 200));
@@ -45,13 +55,7 @@ TEST_F(WindowTest, StretchesCountTheSourceAtThePressWhenNoThreadStarts)
     EXPECT_EQ(levels->Counts(), 0);
     int saved = 0;
     for (QPushButton* button : {form.Button15, form.Button14}) {
-        button->click();
-        const QString windowFile = Path(QStringLiteral("window%1.bmp").arg(++saved));
-        dialogs.FileNames = {windowFile};
-        form.Button2->click();
-        EXPECT_EQ(ReadFile(windowFile),
-                  CliResult(button == form.Button14 ? Contrast : GrayContrast, 0, Path(QStringLiteral("source.bmp")),
-                            Path(QStringLiteral("cli%1.bmp").arg(saved))));
+        ExpectSavedStretchIsTheCommandLines(button, ++saved);
         EXPECT_EQ(levels->Counts(), 1);
     }
     EXPECT_TRUE(dialogs.Errors.isEmpty());
