@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -46,42 +46,52 @@ HistogramChart::HistogramChart(QWidget* parent) : QWidget(parent)
 {
     setMinimumSize(280, 120);
     setMouseTracking(true);
+    repaint_.setSingleShot(true);
+    connect(&repaint_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void HistogramChart::RepaintSoon()
+{
+    if (repaint_.isActive())
+        return;
+    const qint64 waited = sincePaint_.isValid() ? sincePaint_.elapsed() : FrameMilliseconds;
+    repaint_.start(static_cast<int>(std::max<qint64>(0, FrameMilliseconds - waited)));
 }
 
 void HistogramChart::SetHistograms(const std::optional<imaging::Histograms>& histograms)
 {
     histograms_ = histograms;
-    update();
+    RepaintSoon();
 }
 
 void HistogramChart::SetCurveShown(Curve curve, bool shown)
 {
     shown_[curve] = shown;
-    update();
+    RepaintSoon();
 }
 
 void HistogramChart::SetLogarithmic(bool logarithmic)
 {
     logarithmic_ = logarithmic;
-    update();
+    RepaintSoon();
 }
 
 void HistogramChart::SetMarkers(std::vector<Marker> markers)
 {
     markers_ = std::move(markers);
-    update();
+    RepaintSoon();
 }
 
 void HistogramChart::SetArrow(std::optional<Arrow> arrow)
 {
     arrow_ = std::move(arrow);
-    update();
+    RepaintSoon();
 }
 
 void HistogramChart::SetThreshold(std::optional<int> level)
 {
     threshold_ = level;
-    update();
+    RepaintSoon();
 }
 
 QRectF HistogramChart::Plot() const
@@ -108,6 +118,7 @@ bool HistogramChart::NearThreshold(double x) const
 
 void HistogramChart::paintEvent(QPaintEvent*)
 {
+    sincePaint_.start();
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
     const QRectF plot = Plot();
@@ -131,16 +142,13 @@ void HistogramChart::paintEvent(QPaintEvent*)
             if (!shown_[curve])
                 continue;
             const imaging::LevelCounts& counts = CountsOf(*histograms_, curve);
-            QPainterPath path;
-            for (int level = 0; level < 256; ++level) {
-                const QPointF point(XOfLevel(level), plot.bottom() - plot.height() * scaled(counts[level]) / tallest);
-                if (level == 0)
-                    path.moveTo(point);
-                else
-                    path.lineTo(point);
-            }
-            painter.setPen(QPen(ColourOf(curve), 1.2));
-            painter.drawPath(path);
+            QPolygonF line(256);
+            for (int level = 0; level < 256; ++level)
+                line[level] = QPointF(XOfLevel(level), plot.bottom() - plot.height() * scaled(counts[level]) / tallest);
+            // A pen one pixel wide is drawn line by line; a wider one is
+            // outlined and filled, many times slower.
+            painter.setPen(QPen(ColourOf(curve), 1));
+            painter.drawPolyline(line);
         }
     }
 
@@ -161,9 +169,13 @@ void HistogramChart::paintEvent(QPaintEvent*)
         painter.drawText(QPointF(std::min(from, to), plot.top() - 4), arrow_->Label);
     }
     if (threshold_) {
+        // A filled rectangle: a line this tall would be drawn row by row on
+        // Qt's worker threads, with the window's thread waiting for them.
         const double x = XOfLevel(*threshold_);
-        painter.setPen(QPen(QColor(230, 120, 0), 2));
-        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        const QColor colour(230, 120, 0);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(QRectF(x - 1, plot.top(), 2, plot.height()).toRect(), colour);
+        painter.setPen(colour);
         painter.drawText(QPointF(x + 3, plot.top() - 4), QString::number(*threshold_));
     }
 }

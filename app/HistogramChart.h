@@ -3,6 +3,8 @@
 #include "imaging/Counting.h"
 
 #include <QColor>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -17,6 +19,10 @@ class HistogramChart : public QWidget {
     Q_OBJECT
 public:
     enum Curve { GrayCurve, RedCurve, GreenCurve, BlueCurve };
+
+    // A screen shows about 60 frames a second: the chart is painted, and
+    // the histogram window counts, at most once a frame.
+    static constexpr qint64 FrameMilliseconds = 16;
 
     struct Marker {
         int Level;
@@ -60,6 +66,12 @@ protected:
 private:
     QRectF Plot() const;
     bool NearThreshold(double x) const;
+    // Asks for a paint, at most one a frame: a slider dragged at hundreds
+    // of steps a second moves the line as often as a screen shows it.
+    void RepaintSoon();
+
+    QTimer repaint_;
+    QElapsedTimer sincePaint_;
 
     std::optional<imaging::Histograms> histograms_;
     std::array<bool, 4> shown_{true, true, true, true};

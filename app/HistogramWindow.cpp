@@ -21,15 +21,15 @@ QString WithTwoDecimals(std::int64_t hundredths)
 
 // "source 300 × 200 · gray min 3 max 251 mean 127.41 sd 73.02", or
 // "source empty".
-QString StatisticsLine(const QString& pane, const TBitmap& picture, const std::optional<imaging::Histograms>& counts)
+QString StatisticsLine(const QString& pane, const QSize& size, const std::optional<imaging::Histograms>& counts)
 {
-    if (picture.Empty() || !counts)
+    if (size.isEmpty() || !counts)
         return pane + QStringLiteral(" empty");
     const imaging::LevelStatistics gray = imaging::StatisticsOf(counts->Gray);
     return QStringLiteral("%1 %2 × %3 · gray min %4 max %5 mean %6 sd %7")
         .arg(pane)
-        .arg(picture.Width())
-        .arg(picture.Height())
+        .arg(size.width())
+        .arg(size.height())
         .arg(gray.Min)
         .arg(gray.Max)
         .arg(WithTwoDecimals(gray.MeanHundredths()), WithTwoDecimals(gray.DeviationHundredths()));
@@ -124,6 +124,8 @@ HistogramWindow::HistogramWindow(TForm1* form) : QWidget(form, Qt::Window), form
     // A drag of the line is a drag of the scrollbar: the form's handler runs.
     connect(SourceChart, &HistogramChart::ThresholdDragged, form->ScrollBar1, &QScrollBar::setValue);
 
+    recount_.setSingleShot(true);
+    connect(&recount_, &QTimer::timeout, this, &HistogramWindow::Recount);
     resize(560, 520);
     Recount();
 }
@@ -142,7 +144,6 @@ HistogramWindow::~HistogramWindow()
         const std::lock_guard lock(mutex_);
         closing_ = true;
     }
-    ++generation_;
     asked_.notify_one();
     if (counter_.joinable())
         counter_.join();
@@ -154,14 +155,17 @@ void HistogramWindow::WaitUntilCounted()
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// At most one count is asked for a frame: the counts of a slider dragged at
+// hundreds of steps a second change as often as a screen shows them.
 void HistogramWindow::PaneChanged(bool source)
 {
     (source ? sourceStale_ : resultStale_) = true;
-    ++generation_;  // an unfinished count stops
+    ++generation_;
     if (recountPosted_)
         return;
     recountPosted_ = true;
-    QMetaObject::invokeMethod(this, &HistogramWindow::Recount, Qt::QueuedConnection);
+    const qint64 waited = sinceRecount_.isValid() ? sinceRecount_.elapsed() : HistogramChart::FrameMilliseconds;
+    recount_.start(static_cast<int>(std::max<qint64>(0, HistogramChart::FrameMilliseconds - waited)));
 }
 
 // The count is handed to the counting thread, started the first time. When
@@ -169,6 +173,7 @@ void HistogramWindow::PaneChanged(bool source)
 void HistogramWindow::Recount()
 {
     recountPosted_ = false;
+    sinceRecount_.start();
     Count count{form_->Image1->Picture()->Bitmap(), form_->Image2->Picture()->Bitmap(), sourceStale_, resultStale_,
                 counts_, generation_};
     if (!counter_.joinable()) {
@@ -197,9 +202,12 @@ void HistogramWindow::Recount()
     asked_.notify_one();
 }
 
+// A count goes on to its end when the panes change: while a slider is
+// dragged, the charts show the newest counts as often as they can be made,
+// each followed by the count of the panes as they are by then.
 void HistogramWindow::CountInBackground()
 {
-    imaging::LowerThisThreadsPriority();
+    imaging::RunThisThreadInIdleTimeOnly();
     for (;;) {
         std::optional<Count> count;
         {
@@ -213,7 +221,7 @@ void HistogramWindow::CountInBackground()
         std::exception_ptr failure;
         try {
             CountPanes(count->Source, count->Result, count->CountSource, count->CountResult, count->Counts,
-                       [this, generation] { return generation_ != generation; });
+                       [this] { return closing_.load(); });
         } catch (const CountSuperseded&) {
             continue;
         } catch (...) {
@@ -233,18 +241,19 @@ void HistogramWindow::CountInBackground()
 // its pane's counts are left out until the pane changes again.
 void HistogramWindow::ShowCounts(int generation, const PaneCounts& counts, const std::exception_ptr& failure)
 {
-    if (generation != generation_)
-        return;  // the panes changed: a newer count is on its way
+    if (generation <= shownGeneration_)
+        return;
     shownGeneration_ = generation;
-    sourceStale_ = resultStale_ = false;
+    // Once the counts of the panes as they are now are shown, nothing is
+    // left to count again.
+    if (generation == generation_)
+        sourceStale_ = resultStale_ = false;
     counts_ = counts;
     if (failure)
         Application->Handle([&] { std::rethrow_exception(failure); });
 
-    const TBitmap& source = form_->Image1->Picture()->Bitmap();
-    const TBitmap& result = form_->Image2->Picture()->Bitmap();
-    SourceStatistics->setText(StatisticsLine(QStringLiteral("source"), source, counts_.Source));
-    QString resultLine = StatisticsLine(QStringLiteral("result"), result, counts_.Result);
+    SourceStatistics->setText(StatisticsLine(QStringLiteral("source"), counts_.SourceSize, counts_.Source));
+    QString resultLine = StatisticsLine(QStringLiteral("result"), counts_.ResultSize, counts_.Result);
     if (counts_.Changed)
         resultLine += QStringLiteral(" · changed %1").arg(*counts_.Changed);
     ResultStatistics->setText(resultLine);

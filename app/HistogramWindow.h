@@ -4,7 +4,9 @@
 #include "app/PaneCounts.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -24,9 +26,10 @@ class TImage;
 // stretch, the levels it mapped to 0 and 255; after a brightness change, the
 // shift on the result's chart. One per window.
 //
-// It counts on a thread of its own, so that a step is not held up: the
-// lines and charts show the newest counts once they are made, and a count
-// of pictures no longer shown stops or is not shown.
+// It counts on a thread of its own, in the time the cores have to spare, so
+// that a step is not held up: the lines and charts show each count once it
+// is made, and once the panes stop changing, the counts of the panes as
+// they are.
 class HistogramWindow : public QWidget {
     Q_OBJECT
 public:
@@ -78,14 +81,16 @@ private:
     bool sourceStale_ = true;
     bool resultStale_ = true;
     bool recountPosted_ = false;
+    QTimer recount_;
+    QElapsedTimer sinceRecount_;
     PaneCounts counts_;
     // One more at each change of a pane.
-    std::atomic<int> generation_ = 0;
+    int generation_ = 0;
     int shownGeneration_ = -1;
 
     std::thread counter_;
     std::mutex mutex_;
     std::condition_variable asked_;
-    std::optional<Count> next_;  // under mutex_, as closing_
-    bool closing_ = false;
+    std::optional<Count> next_;  // under mutex_; closing_ is set under it too
+    std::atomic<bool> closing_ = false;
 };

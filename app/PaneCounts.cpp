@@ -36,6 +36,8 @@ std::optional<imaging::Histograms> LevelsOf(const TBitmap& picture, const std::f
 void CountPanes(const TBitmap& source, const TBitmap& result, bool countSource, bool countResult,
                 PaneCounts& counts, const std::function<bool()>& superseded)
 {
+    counts.SourceSize = QSize(source.Width(), source.Height());
+    counts.ResultSize = QSize(result.Width(), result.Height());
     if (countSource)
         counts.Source.reset();
     if (countResult)

@@ -3,14 +3,17 @@
 #include "imaging/Counting.h"
 #include "platform/TBitmap.h"
 
+#include <QSize>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 
-// What the histogram window shows of both panes: the histograms of each
-// and, when both hold pictures of one size, the number of pixels that
-// differ.
+// What the histogram window shows of both panes: the size and the
+// histograms of each and, when both hold pictures of one size, the number
+// of pixels that differ.
 struct PaneCounts {
+    QSize SourceSize, ResultSize;
     std::optional<imaging::Histograms> Source;
     std::optional<imaging::Histograms> Result;
     std::optional<std::int64_t> Changed;

@@ -26,4 +26,27 @@ BMPLAB_VECTORISED void WriteGray(std::uint8_t* pixels, const std::uint8_t* gray,
         pixels[3 * x] = pixels[3 * x + 1] = pixels[3 * x + 2] = gray[x];
 }
 
+namespace {
+
+std::uint32_t ScreenWord(std::uint8_t blue, std::uint8_t green, std::uint8_t red)
+{
+    return 0xff000000u | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
+}
+
+}  // namespace
+
+BMPLAB_VECTORISED void WriteScreenWords(const std::uint8_t* pixels, std::uint32_t* words, int width)
+{
+    constexpr int Run = ChannelPlanes::Pixels;
+    int x = 0;
+    for (; width - x >= Run; x += Run) {
+        ChannelPlanes run;
+        SplitChannels(pixels + 3 * x, run);
+        for (int i = 0; i < Run; ++i)
+            words[x + i] = ScreenWord(run.Blue[i], run.Green[i], run.Red[i]);
+    }
+    for (; x < width; ++x)
+        words[x] = ScreenWord(pixels[3 * x], pixels[3 * x + 1], pixels[3 * x + 2]);
+}
+
 }  // namespace imaging

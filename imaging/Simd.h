@@ -167,4 +167,8 @@ void TakeBlue(const std::uint8_t* pixels, std::uint8_t* blue, int width);
 // Writes each of width gray bytes into the three bytes of its pixel.
 void WriteGray(std::uint8_t* pixels, const std::uint8_t* gray, int width);
 
+// Writes each of width pixels as the 32-bit word 0xffRRGGBB, the pixel a
+// screen's memory holds.
+void WriteScreenWords(const std::uint8_t* pixels, std::uint32_t* words, int width);
+
 }  // namespace imaging

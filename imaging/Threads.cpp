@@ -81,6 +81,14 @@ void LowerThisThreadsPriority()
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
 }
 
+void RunThisThreadInIdleTimeOnly()
+{
+    // The policy, too, is the thread's own and inherited.
+    const sched_param parameters{};
+    if (sched_setscheduler(0, SCHED_IDLE, &parameters) != 0)
+        LowerThisThreadsPriority();
+}
+
 ThreadStarter ReplaceThreadStarter(ThreadStarter starter)
 {
     return startThread.exchange(starter);

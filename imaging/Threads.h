@@ -29,6 +29,14 @@ std::thread StartThread(std::function<void()> work);
 // runs as it is.
 void LowerThisThreadsPriority();
 
+// Lets the calling thread, and the threads it starts from now on, run only
+// on cores that nothing else of the system wants at that moment: for a
+// display that may lag a moment behind what the user does, never for work a
+// user may wait on. Any other thread takes the core from it at once, where a
+// lowered priority still lets it finish its share. Where the system refuses,
+// the priority is lowered instead.
+void RunThisThreadInIdleTimeOnly();
+
 // Runs work on count threads at once, the calling thread being one of them,
 // and returns when every one has returned. A thread that cannot be started
 // means fewer threads (at the least the calling one), never an error. When

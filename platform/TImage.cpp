@@ -1,10 +1,15 @@
 #include "platform/TImage.h"
 
+#include "imaging/Simd.h"
+
 #include <QBitmap>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+
+#include <cstdint>
+#include <new>
 
 TImage::TImage(QWidget* parent) : QWidget(parent)
 {
@@ -39,6 +44,24 @@ void TImage::FitToPicture()
     resize(picture_.Bitmap().Width(), picture_.Bitmap().Height());
 }
 
+namespace {
+
+// Pixels as the screen's own 32-bit words. Painting those is a plain copy;
+// 3-byte pixels would be converted span by span on Qt's worker threads, with
+// the window's thread waiting for each of them to get a core.
+QImage ScreenPixels(const QImage& pixels)
+{
+    QImage words(pixels.size(), QImage::Format_RGB32);
+    if (words.isNull())
+        throw std::bad_alloc();
+    for (int y = 0; y < pixels.height(); ++y)
+        imaging::WriteScreenWords(pixels.constScanLine(y), reinterpret_cast<std::uint32_t*>(words.scanLine(y)),
+                                  pixels.width());
+    return words;
+}
+
+}  // namespace
+
 void TImage::paintEvent(QPaintEvent* event)
 {
     const TBitmap& bitmap = picture_.Bitmap();
@@ -55,7 +78,7 @@ void TImage::paintEvent(QPaintEvent* event)
     QImage shown;
     std::optional<QRgb> leftOut;
     try {
-        shown = bitmap.Copy(part);
+        shown = ScreenPixels(bitmap.Copy(part));
         if (transparent_)
             leftOut = picture_.TransparentColor();
     } catch (...) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <stdexcept>
 #include <system_error>
@@ -104,6 +108,24 @@ TEST(RunOnThreads, AFailureIsThrownAfterEveryRunHasEnded)
     EXPECT_THROW(imaging::RunOnThreads(4, work), std::runtime_error);
     EXPECT_EQ(runs, 4);
     EXPECT_EQ(ended, 3);
+}
+
+// A display's counting thread gives way to every other thread, and so do the
+// threads it starts for its bands.
+TEST(RunThisThreadInIdleTimeOnly, HoldsForTheThreadAndThoseItStarts)
+{
+    const auto givesWay = [] {
+        return sched_getscheduler(0) == SCHED_IDLE || getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())) >= 10;
+    };
+    bool counting = false, itsBand = false;
+    std::thread([&] {
+        imaging::RunThisThreadInIdleTimeOnly();
+        counting = givesWay();
+        std::thread([&] { itsBand = givesWay(); }).join();
+    }).join();
+    EXPECT_TRUE(counting);
+    EXPECT_TRUE(itsBand);
+    EXPECT_FALSE(givesWay()) << "the calling thread alone gives way, not the process";
 }
 
 }  // namespace
