@@ -94,29 +94,16 @@ constexpr Extended TermLimit = 1073741824.0L;  // 2^30
 constexpr std::uint32_t LastClearFraction = 0xFFFFFFFDu;  // 2^32 - 3
 
 // The fill goes tile by tile, so that the source rows a tile reads stay in
-// cache.
+// cache: only the first row of a tile meets them afresh, and its reads do
+// not wait on one another. (Asking for each pixel's source ahead of time
+// cost more than it saved: about 60 against 40 ms for 4000 x 3000 at 45
+// degrees on one thread.)
 constexpr int TileHeight = 64;
 constexpr int TileWidth = 256;
-
-// Along a destination row the source pixels lie on a slant, each in another
-// source row, where the processor's own prefetching does not follow; the
-// source pixel this many columns ahead is asked for in advance.
-constexpr int PrefetchAhead = 96;
 
 struct FixedTerms {
     std::int64_t X, Y;
 };
-
-// The source pixel that the terms of a column in a row's span and of the row
-// give, for asking the cache ahead: in the span, n lies in -2..width-1 and
-// -2..height-1, so only the two rows and columns before the source need
-// moving onto it. The source is taken by value, as in the fill.
-const std::uint8_t* SourcePixelNear(const ConstPixelRows source, FixedTerms column, FixedTerms row)
-{
-    const std::int64_t sx = std::max<std::int64_t>((column.X + row.X) >> 32, 0);
-    const std::int64_t sy = std::max<std::int64_t>((column.Y + row.Y) >> 32, 0);
-    return source.Row0 + source.Stride * sy + 3 * sx;
-}
 
 bool FitsFixed(Extended a, Extended b)
 {
@@ -245,7 +232,6 @@ void FillTiles(const Rotation& r, const ConstPixelRows source, const PixelRows& 
                     std::uint8_t* const to = line + 3 * static_cast<std::ptrdiff_t>(x);
                     const std::int64_t fx = column(x).X + row.X;
                     const std::int64_t fy = column(x).Y + row.Y;
-                    __builtin_prefetch(SourcePixelNear(source, column(std::min(x + PrefetchAhead, end - 1)), row));
                     const std::int64_t nx = fx >> 32;
                     const std::int64_t ny = fy >> 32;
                     if (nx >= 0 && ny >= 0 && static_cast<std::uint32_t>(fx) <= LastClearFraction
