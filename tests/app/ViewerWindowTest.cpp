@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace {
 
 QList<ViewerWindow*> ViewersOf(const TImage* pane)
@@ -141,20 +143,22 @@ TEST_F(WindowTest, ViewerZoomsShowsActualSizeAndPans)
     EXPECT_EQ(view.PixelAt(mouse), before);
 
     // Dragging moves the picture with the mouse, a point of the view being
-    // devicePixelRatio picture pixels at "100 %"; the picture never leaves
-    // the view.
+    // devicePixelRatio picture pixels at "100 %", to the nearest whole
+    // device pixel (at a fractional screen scale a point is no whole number
+    // of them); the picture never leaves the view.
     QTest::keyClick(&view, Qt::Key_1);
     const double ratio = view.devicePixelRatioF();
     const QPointF origin = view.Origin();
     QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
     QTest::mouseMove(&view, QPoint(150, 170));
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, QPoint(150, 170));
-    EXPECT_EQ(view.Origin(), origin + QPointF(50, 30) * ratio);
+    const QPointF dragged = origin + QPointF(50, 30) * ratio;
+    EXPECT_EQ(view.Origin(), QPointF(std::round(dragged.x()), std::round(dragged.y())));
     QTest::keyClick(&view, Qt::Key_Right);
     EXPECT_GT(view.Origin().x(), origin.x() + 50 * ratio);
     for (int i = 0; i < 100; ++i)
         QTest::keyClick(&view, Qt::Key_Down);
-    EXPECT_EQ(view.Origin().y(), 1500 - view.height() * ratio);
+    EXPECT_EQ(view.Origin().y(), std::round(1500 - view.height() * ratio));
     for (int i = 0; i < 100; ++i)
         QTest::keyClick(&view, Qt::Key_Left);
     EXPECT_EQ(view.Origin().x(), 0);
