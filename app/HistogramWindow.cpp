@@ -161,6 +161,8 @@ void HistogramWindow::PaneChanged(bool source)
 {
     (source ? sourceStale_ : resultStale_) = true;
     ++generation_;
+    if (source)
+        ++sourcePictures_;
     if (recountPosted_)
         return;
     recountPosted_ = true;
@@ -175,7 +177,7 @@ void HistogramWindow::Recount()
     recountPosted_ = false;
     sinceRecount_.start();
     Count count{form_->Image1->Picture()->Bitmap(), form_->Image2->Picture()->Bitmap(), sourceStale_, resultStale_,
-                counts_, generation_};
+                counts_, generation_, sourcePictures_};
     if (!counter_.joinable()) {
         try {
             counter_ = imaging::StartThread([this] { CountInBackground(); });
@@ -202,9 +204,11 @@ void HistogramWindow::Recount()
     asked_.notify_one();
 }
 
-// A count goes on to its end when the panes change: while a slider is
+// A count goes on to its end when the result changes: while a slider is
 // dragged, the charts show the newest counts as often as they can be made,
-// each followed by the count of the panes as they are by then.
+// each followed by the count of the panes as they are by then. Another
+// source picture stops it: nothing of the old one is worth finishing, and
+// its memory goes back at once.
 void HistogramWindow::CountInBackground()
 {
     imaging::RunThisThreadInIdleTimeOnly();
@@ -221,7 +225,7 @@ void HistogramWindow::CountInBackground()
         std::exception_ptr failure;
         try {
             CountPanes(count->Source, count->Result, count->CountSource, count->CountResult, count->Counts,
-                       [this] { return closing_.load(); });
+                       [this, picture = count->SourcePicture] { return closing_ || sourcePictures_ != picture; });
         } catch (const CountSuperseded&) {
             continue;
         } catch (...) {

@@ -69,6 +69,7 @@ private:
         bool CountSource = false, CountResult = false;
         PaneCounts Counts;
         int Generation = 0;
+        int SourcePicture = 0;
     };
     // What the counting thread runs: the newest count asked for, again and
     // again, until the window closes.
@@ -84,8 +85,9 @@ private:
     QTimer recount_;
     QElapsedTimer sinceRecount_;
     PaneCounts counts_;
-    // One more at each change of a pane.
+    // One more at each change of a pane, and of the source pane.
     int generation_ = 0;
+    std::atomic<int> sourcePictures_ = 0;
     int shownGeneration_ = -1;
 
     std::thread counter_;
