@@ -57,20 +57,28 @@ void Whiten(std::uint8_t* from, int pixels)
     std::memset(from, 0xFF, 3 * static_cast<std::size_t>(pixels));
 }
 
+// One destination pixel evaluated on its own. Kept out of the fast fill's
+// loop, which meets it rarely: inline, its extended-precision values left
+// the loop too few registers, and its reads of the source no longer
+// overlapped.
+[[gnu::noinline]] void FillPixelExactly(const Rotation& r, const ConstPixelRows& source, int x, int y,
+                                        std::uint8_t* to)
+{
+    int sx, sy;
+    if (ExactSourcePixel(r, x, y, source.Width, source.Height, sx, sy))
+        CopyPixel(source, sx, sy, to);
+    else
+        Whiten(to, 1);
+}
+
 // A part of the destination, each pixel evaluated on its own.
 void FillExactly(const Rotation& r, const ConstPixelRows& source, const PixelRows& destination,
                  const PicturePart& part)
 {
     for (int y = part.Top; y < part.Bottom; ++y) {
         std::uint8_t* row = destination.ScanLine(y);
-        for (int x = part.Left; x < part.Right; ++x) {
-            int sx, sy;
-            std::uint8_t* const to = row + 3 * static_cast<std::ptrdiff_t>(x);
-            if (ExactSourcePixel(r, x, y, source.Width, source.Height, sx, sy))
-                CopyPixel(source, sx, sy, to);
-            else
-                Whiten(to, 1);
-        }
+        for (int x = part.Left; x < part.Right; ++x)
+            FillPixelExactly(r, source, x, y, row + 3 * static_cast<std::ptrdiff_t>(x));
     }
 }
 
@@ -207,7 +215,6 @@ FixedGrid PlanGrid(const Rotation& r, const ConstPixelRows& source, const Pictur
 void FillTiles(const Rotation& r, const ConstPixelRows source, const PixelRows& destination, const FixedGrid& grid,
                const PicturePart& part)
 {
-    const auto column = [&](int x) { return grid.Columns[x - grid.Area.Left]; };
     for (int top = part.Top; top < part.Bottom; top += TileHeight) {
         const int bottom = std::min(top + TileHeight, part.Bottom);
         // Outside its span a row is white; written here, just before the
@@ -225,13 +232,19 @@ void FillTiles(const Rotation& r, const ConstPixelRows source, const PixelRows& 
             for (int y = top; y < bottom; ++y) {
                 const FixedTerms row = grid.Rows[y - grid.Area.Top];
                 const Span span = grid.Spans[y - grid.Area.Top];
+                const int first = std::max(left, span.First);
                 const int end = std::min(right, span.Last);
-                std::uint8_t* const line = destination.ScanLine(y);
-                for (int x = std::max(left, span.First); x < end; ++x) {
+                if (first >= end)
+                    continue;
+                // Kept in locals: every byte written may alias anything
+                // reached through a reference, which would be read again
+                // after each pixel.
+                std::uint8_t* to = destination.ScanLine(y) + 3 * static_cast<std::ptrdiff_t>(first);
+                const FixedTerms* column = grid.Columns.data() + (first - grid.Area.Left);
+                for (int x = first; x < end; ++x, ++column, to += 3) {
                     // Here nx and ny lie in -2..width-1 and -2..height-1.
-                    std::uint8_t* const to = line + 3 * static_cast<std::ptrdiff_t>(x);
-                    const std::int64_t fx = column(x).X + row.X;
-                    const std::int64_t fy = column(x).Y + row.Y;
+                    const std::int64_t fx = column->X + row.X;
+                    const std::int64_t fy = column->Y + row.Y;
                     const std::int64_t nx = fx >> 32;
                     const std::int64_t ny = fy >> 32;
                     if (nx >= 0 && ny >= 0 && static_cast<std::uint32_t>(fx) <= LastClearFraction
@@ -239,11 +252,7 @@ void FillTiles(const Rotation& r, const ConstPixelRows source, const PixelRows& 
                         CopyPixel(source, nx, ny, to);
                         continue;
                     }
-                    int sx, sy;
-                    if (ExactSourcePixel(r, x, y, source.Width, source.Height, sx, sy))
-                        CopyPixel(source, sx, sy, to);
-                    else
-                        Whiten(to, 1);
+                    FillPixelExactly(r, source, x, y, to);
                 }
             }
         }
