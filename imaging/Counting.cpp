@@ -84,9 +84,10 @@ BMPLAB_VECTORISED void CountBand(const ConstPixelRows& rows, Histograms& histogr
             for (int i = 0; i < Run; ++i)
                 gray[i] = static_cast<std::uint8_t>(Luma(run.Blue[i], run.Green[i], run.Red[i]));
             // Eight pixels at a time, their levels read as one word from
-            // each plane and taken apart by shifts: given the levels byte by
-            // byte, the compiler loaded them as vectors and took those apart
-            // lane by lane, which made the count take nearly twice as long.
+            // each plane and taken apart by shifts. Read byte by byte, each
+            // level was loaded between two updates of the counters, twice
+            // the loads, each ordered after the updates before it: the count
+            // took nearly twice as long.
             for (int i = 0; i < Run; i += 8) {
                 std::uint64_t g = EightLevels(gray + i), r = EightLevels(run.Red + i);
                 std::uint64_t gr = EightLevels(run.Green + i), b = EightLevels(run.Blue + i);
