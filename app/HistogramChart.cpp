@@ -50,12 +50,16 @@ HistogramChart::HistogramChart(QWidget* parent) : QWidget(parent)
     connect(&repaint_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
+int HistogramChart::UntilAFrameAfter(const QElapsedTimer& since)
+{
+    const qint64 waited = since.isValid() ? since.elapsed() : FrameMilliseconds;
+    return static_cast<int>(std::max<qint64>(0, FrameMilliseconds - waited));
+}
+
 void HistogramChart::RepaintSoon()
 {
-    if (repaint_.isActive())
-        return;
-    const qint64 waited = sincePaint_.isValid() ? sincePaint_.elapsed() : FrameMilliseconds;
-    repaint_.start(static_cast<int>(std::max<qint64>(0, FrameMilliseconds - waited)));
+    if (!repaint_.isActive())
+        repaint_.start(UntilAFrameAfter(sincePaint_));
 }
 
 void HistogramChart::SetHistograms(const std::optional<imaging::Histograms>& histograms)

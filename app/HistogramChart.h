@@ -23,6 +23,9 @@ public:
     // A screen shows about 60 frames a second: the chart is painted, and
     // the histogram window counts, at most once a frame.
     static constexpr qint64 FrameMilliseconds = 16;
+    // Milliseconds until a frame has passed since since (none when it was
+    // never started).
+    static int UntilAFrameAfter(const QElapsedTimer& since);
 
     struct Marker {
         int Level;

@@ -166,8 +166,7 @@ void HistogramWindow::PaneChanged(bool source)
     if (recountPosted_)
         return;
     recountPosted_ = true;
-    const qint64 waited = sinceRecount_.isValid() ? sinceRecount_.elapsed() : HistogramChart::FrameMilliseconds;
-    recount_.start(static_cast<int>(std::max<qint64>(0, HistogramChart::FrameMilliseconds - waited)));
+    recount_.start(HistogramChart::UntilAFrameAfter(sinceRecount_));
 }
 
 // The count is handed to the counting thread, started the first time. When
