@@ -50,13 +50,6 @@ inline void CountPixel(BandCounts& counts, int copy, std::uint8_t gray, std::uin
     ++counts.Blue[copy][blue];
 }
 
-std::uint64_t EightLevels(const std::uint8_t* levels)
-{
-    std::uint64_t word;
-    std::memcpy(&word, levels, sizeof word);
-    return word;
-}
-
 // Counts the rows' pixels into histograms. Whole runs of a row go through
 // channel planes, where the gray levels vectorise; the rest one by one.
 BMPLAB_VECTORISED void CountBand(const ConstPixelRows& rows, Histograms& histograms)
@@ -83,17 +76,10 @@ BMPLAB_VECTORISED void CountBand(const ConstPixelRows& rows, Histograms& histogr
             std::uint8_t gray[Run];
             for (int i = 0; i < Run; ++i)
                 gray[i] = static_cast<std::uint8_t>(Luma(run.Blue[i], run.Green[i], run.Red[i]));
-            // Eight pixels at a time, their levels read as one word from
-            // each plane and taken apart by shifts. Read byte by byte, each
-            // level was loaded between two updates of the counters, twice
-            // the loads, each ordered after the updates before it: the count
-            // took nearly twice as long.
-            for (int i = 0; i < Run; i += 8) {
-                std::uint64_t g = EightLevels(gray + i), r = EightLevels(run.Red + i);
-                std::uint64_t gr = EightLevels(run.Green + i), b = EightLevels(run.Blue + i);
-                for (int k = 0; k < 8; ++k, g >>= 8, r >>= 8, gr >>= 8, b >>= 8)
-                    CountPixel(counts, k % BandCounts::Copies, g & 0xFF, r & 0xFF, gr & 0xFF, b & 0xFF);
-            }
+            for (int i = 0; i < Run; i += BandCounts::Copies)
+                for (int copy = 0; copy < BandCounts::Copies; ++copy)
+                    CountPixel(counts, copy, gray[i + copy], run.Red[i + copy], run.Green[i + copy],
+                               run.Blue[i + copy]);
         }
         for (; p != end; p += 3)
             CountPixel(counts, 0, static_cast<std::uint8_t>(Luma(p[0], p[1], p[2])), p[2], p[1], p[0]);
