@@ -1,20 +1,36 @@
-// Histograms and gray statistics of a 4000 x 3000 picture, and its changed
-// pixels against a copy, each next to a plain memcpy of the same picture
-// timed in the same iterations: per_memcpy is the counting's time over the
-// copy's.
+// Histograms and gray statistics of a 4000 x 3000 picture, of colour and
+// binarized, and its changed pixels against a copy, each next to a plain
+// memcpy of the same picture timed in the same iterations: per_memcpy is the
+// counting's time over the copy's.
 #include "MemcpyRatio.h"
 
 #include "imaging/Counting.h"
 
 namespace {
 
+// The benchmark picture binarized: each pixel black or white, by its blue
+// byte.
+BenchPicture& TheBinarizedBenchPicture()
+{
+    static BenchPicture picture = [] {
+        BenchPicture binarized;
+        for (int y = 0; y < BenchPicture::Height; ++y) {
+            std::uint8_t* pixel = binarized.Source.data() + y * BenchPicture::Stride;
+            for (int x = 0; x < BenchPicture::Width; ++x, pixel += 3)
+                pixel[0] = pixel[1] = pixel[2] = pixel[0] >= 128 ? 255 : 0;
+        }
+        return binarized;
+    }();
+    return picture;
+}
+
 template <typename Count>
-void PerMemcpy(benchmark::State& state, Count count)
+void PerMemcpy(benchmark::State& state, Count count, BenchPicture& picture = TheBenchPicture())
 {
     double copying = 0, counting = 0;
     for (auto _ : state) {
         const double start = BenchSeconds();
-        const imaging::PixelRows rows = TheBenchPicture().CopyToWork();
+        const imaging::PixelRows rows = picture.CopyToWork();
         const double copied = BenchSeconds();
         count(rows);
         counting += BenchSeconds() - copied;
@@ -23,12 +39,20 @@ void PerMemcpy(benchmark::State& state, Count count)
     state.counters["per_memcpy"] = counting / copying;
 }
 
+void CountHistogramsAndStatistics(const imaging::ConstPixelRows& rows)
+{
+    const imaging::Histograms histograms = imaging::CountLevels(rows);
+    benchmark::DoNotOptimize(imaging::StatisticsOf(histograms.Gray).DeviationHundredths());
+}
+
 void HistogramsAndStatistics(benchmark::State& state)
 {
-    PerMemcpy(state, [](const imaging::ConstPixelRows& rows) {
-        const imaging::Histograms histograms = imaging::CountLevels(rows);
-        benchmark::DoNotOptimize(imaging::StatisticsOf(histograms.Gray).DeviationHundredths());
-    });
+    PerMemcpy(state, CountHistogramsAndStatistics);
+}
+
+void HistogramsAndStatisticsOfABinarizedPicture(benchmark::State& state)
+{
+    PerMemcpy(state, CountHistogramsAndStatistics, TheBinarizedBenchPicture());
 }
 
 void ChangedPixels(benchmark::State& state)
@@ -43,6 +67,7 @@ void ChangedPixels(benchmark::State& state)
 
 BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(HistogramsAndStatistics)->Unit(benchmark::kMillisecond);
+BENCHMARK(HistogramsAndStatisticsOfABinarizedPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChangedPixels)->Unit(benchmark::kMillisecond);
 
 }  // namespace

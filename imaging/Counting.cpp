@@ -17,11 +17,21 @@ namespace {
 // i % 4: runs of equal levels, common in pictures (and all there is in a
 // binarized one), then do not wait on one counter. Added into the whole picture's histograms
 // before 32 bits could overflow.
+//
+// One unused cache line follows each channel's counts, so that the counters
+// of one level in two channels never lie a multiple of 4096 bytes apart: the
+// processor takes two such places for one until it has compared the whole
+// addresses, and held each update of a pixel back behind the one before. A
+// picture whose pixels have three equal bytes (any gray or binarized one)
+// took a quarter longer to count.
 struct BandCounts {
     static constexpr int Copies = 4;
     std::uint32_t Gray[Copies][256];
+    std::uint32_t GapAfterGray[16];
     std::uint32_t Red[Copies][256];
+    std::uint32_t GapAfterRed[16];
     std::uint32_t Green[Copies][256];
+    std::uint32_t GapAfterGreen[16];
     std::uint32_t Blue[Copies][256];
 
     BandCounts() { Clear(); }
