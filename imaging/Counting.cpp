@@ -21,9 +21,8 @@ namespace {
 // One unused cache line follows each channel's counts, so that the counters
 // of one level in two channels never lie a multiple of 4096 bytes apart: the
 // processor takes two such places for one until it has compared the whole
-// addresses, and held each update of a pixel back behind the one before. A
-// picture whose pixels have three equal bytes (any gray or binarized one)
-// took a quarter longer to count.
+// addresses. Without the gaps, a binarized picture (few levels, each pixel's
+// three bytes equal) took a quarter longer to count than a colour one.
 struct BandCounts {
     static constexpr int Copies = 4;
     std::uint32_t Gray[Copies][256];
