@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FilledRows.h"
+#include "pictures/FilledRows.h"
 #include "platform/PictureFile.h"
 #include "platform/TBitmap.h"
 

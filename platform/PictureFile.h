@@ -6,7 +6,7 @@
 
 #include "imaging/PixelRows.h"
 #include "platform/AtomicFile.h"
-#include "platform/FilledRows.h"
+#include "pictures/FilledRows.h"
 #include "platform/PixelBuffer.h"
 #include "platform/TBitmap.h"
 

@@ -4,7 +4,7 @@
 #include "platform/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
-#include "platform/FilledRows.h"
+#include "pictures/FilledRows.h"
 #include "platform/PictureFile.h"
 #include "platform/PictureSteps.h"
 #include "platform/SystemCalls.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/Operations.h"
-#include "platform/FilledRows.h"
+#include "pictures/FilledRows.h"
 #include "platform/TBitmap.h"
 
 #include <functional>

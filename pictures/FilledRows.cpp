@@ -1,4 +1,4 @@
-#include "platform/FilledRows.h"
+#include "pictures/FilledRows.h"
 
 #include <algorithm>
 

@@ -1,0 +1,2 @@
+// Heif files through their codec library.
+#include "pictures/Codecs.h"

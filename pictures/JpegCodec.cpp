@@ -1,0 +1,2 @@
+// Jpeg files through their codec library.
+#include "pictures/Codecs.h"

@@ -1,0 +1,2 @@
+// Png files through their codec library.
+#include "pictures/Codecs.h"

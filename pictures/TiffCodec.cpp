@@ -1,0 +1,2 @@
+// Tiff files through their codec library.
+#include "pictures/Codecs.h"

@@ -1,0 +1,2 @@
+// Webp files through their codec library.
+#include "pictures/Codecs.h"
