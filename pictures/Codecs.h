@@ -23,8 +23,10 @@ public:
     // Up to size bytes into to; 0 only at the end of the bytes. Throws
     // CodecFailure{ReadFailed} when they cannot be read.
     virtual std::size_t Read(std::uint8_t* to, std::size_t size) = 0;
-    // How many bytes there are in all, when that is known before reading
-    // them (a regular file); -1 otherwise (a pipe).
+    // How many bytes there are in all, known before they are read (a pipe's
+    // bytes are held whole before they are decoded): a decoder refuses a
+    // picture that claims more pixels than that many bytes can hold, before
+    // its pixels are had.
     virtual std::int64_t Size() const = 0;
 };
 
