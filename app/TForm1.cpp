@@ -87,7 +87,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     CreateComponents();
     SetTabOrder();
     BindOperationControls();
-    AddShortcutsDropAndTips();
+    AddShortcuts();
+    AddDropAndTips();
     FormCreate();
 }
 

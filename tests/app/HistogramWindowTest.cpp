@@ -146,7 +146,7 @@ TEST_F(WindowTest, CtrlHAndHInAViewerOpenOneHistogramWindow)
     QTest::keyClick(&form, Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(HistogramWindowsOf(form), QList<HistogramWindow*>{window});
 
-    QTest::mouseDClick(form.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QTest::keyClick(&form, Qt::Key_1, Qt::ControlModifier);
     ViewerWindow* viewer = form.Image1->findChild<ViewerWindow*>();
     ASSERT_NE(viewer, nullptr);
     window->hide();

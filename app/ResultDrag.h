@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/TBitmap.h"
+
+#include <QMimeData>
+
+#include <memory>
+
+// What a drag of the result pane carries: the picture as an image, for
+// other programs, marked as this program's result pane.
+std::unique_ptr<QMimeData> ResultDragData(const TBitmap& picture);
+bool IsResultDrag(const QMimeData* data);
