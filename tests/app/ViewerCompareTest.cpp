@@ -241,7 +241,7 @@ TEST_F(WindowTest, DifferenceCountFollowsEachStep)
 
 // While Space shows the other pane, and on each side of the split's
 // divider, the status line tells of the picture shown under the mouse.
-TEST_F(WindowTest, PixelReadoutTellsOfThePictureShownUnderTheMouse)
+TEST_F(WindowTest, PixelReadoutInHoldAndSplitTellsOfThePictureShown)
 {
     form.show();
     Load(Pattern(64, 48));
