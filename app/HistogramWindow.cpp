@@ -1,6 +1,7 @@
 #include "app/HistogramWindow.h"
 
 #include "app/PaneOrigins.h"
+#include "app/SourceLevels.h"
 #include "app/TForm1.h"
 
 #include "imaging/Threads.h"
@@ -66,7 +67,8 @@ HistogramWindow* HistogramWindow::ShowFor(TForm1* form)
     return window;
 }
 
-HistogramWindow::HistogramWindow(TForm1* form) : QWidget(form, Qt::Window), form_(form)
+HistogramWindow::HistogramWindow(TForm1* form)
+    : QWidget(form, Qt::Window), form_(form), sourceLevels_(SourceLevels::Of(form->Image1))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Histogram - %1").arg(Application->Title()));
@@ -216,8 +218,12 @@ void HistogramWindow::CountInBackground()
         const int generation = count->Generation;
         std::exception_ptr failure;
         try {
+            const auto superseded = [this, picture = count->SourcePicture] {
+                return closing_ || sourcePictures_ != picture;
+            };
+            TakeSourceLevels(*count, superseded);
             CountPanes(count->Source, count->Result, count->CountSource, count->CountResult, count->Counts,
-                       [this, picture = count->SourcePicture] { return closing_ || sourcePictures_ != picture; });
+                       superseded);
         } catch (const CountSuperseded&) {
             continue;
         } catch (...) {
@@ -230,6 +236,18 @@ void HistogramWindow::CountInBackground()
         } catch (...) {
             // No memory to hand the counts over: the next change counts again.
         }
+    }
+}
+
+// The source pane's levels are counted once, for the stretches and for this
+// window alike; they are counted here only when that count is not made.
+void HistogramWindow::TakeSourceLevels(Count& count, const std::function<bool()>& superseded)
+{
+    if (!count.CountSource)
+        return;
+    if (std::optional<imaging::Histograms> levels = sourceLevels_->CountedLevels(count.Source, superseded)) {
+        count.Counts.Source = std::move(levels);
+        count.CountSource = false;
     }
 }
 
