@@ -12,6 +12,7 @@ void TForm1::ShowResultPaneMenu(const QPoint& globalPos)
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("ResultPaneMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setToolTipsVisible(true);
     const UndoHistory* history = UndoHistory::Of(this);
     const struct {
         QString Text;
@@ -35,6 +36,7 @@ void TForm1::ShowResultPaneMenu(const QPoint& globalPos)
         // The key is shown; the window's own shortcut takes it.
         action->setShortcut(item.Keys);
         action->setShortcutContext(Qt::WidgetShortcut);
+        action->setToolTip(QStringLiteral("%1 (%2)").arg(item.Text, item.Keys.toString(QKeySequence::NativeText)));
         action->setEnabled(item.Enabled);
         connect(action, &QAction::triggered, this, [this, handler = item.Handler] {
             Application->Handle([this, handler] { (this->*handler)(); });

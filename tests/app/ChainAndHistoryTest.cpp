@@ -45,7 +45,8 @@ QMenu* OpenResultPaneMenu(TForm1& form)
     const QPoint at(5, 5);
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, form.Image2->mapToGlobal(at));
     QCoreApplication::sendEvent(form.Image2, &event);
-    return form.findChild<QMenu*>(QStringLiteral("ResultPaneMenu"));
+    const QList<QMenu*> menus = form.findChildren<QMenu*>(QStringLiteral("ResultPaneMenu"));
+    return menus.isEmpty() ? nullptr : menus.last();
 }
 
 QAction* ActionOf(QMenu* menu, const QString& text)
@@ -223,4 +224,30 @@ TEST_F(WindowTest, HistoryHoldsSharedPicturesOnceAndKeepsWithinItsBound)
     EXPECT_TRUE(history->Undo());
     EXPECT_FALSE(history->Undo());
     EXPECT_TRUE(Source().SharesPixelsWith(gray));
+}
+
+// The menu names each key with its item, in the item's tooltip too; Undo and
+// Redo are offered only when there is something to go back or forth to.
+TEST_F(WindowTest, ResultPaneMenuOffersTheKeysWithTheirItems)
+{
+    ActivateWindow(form);
+    QMenu* menu = OpenResultPaneMenu(form);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().size(), 10);
+    for (QAction* action : menu->actions()) {
+        EXPECT_FALSE(action->shortcut().isEmpty()) << action->text().toStdString();
+        EXPECT_TRUE(action->toolTip().contains(action->shortcut().toString(QKeySequence::NativeText)));
+    }
+    EXPECT_FALSE(ActionOf(menu, QStringLiteral("Undo"))->isEnabled());
+    menu->close();
+
+    Load(Pattern(6, 4));
+    Settle();
+    menu = OpenResultPaneMenu(form);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(ActionOf(menu, QStringLiteral("Undo"))->isEnabled());
+    EXPECT_FALSE(ActionOf(menu, QStringLiteral("Redo"))->isEnabled());
+    ActionOf(menu, QStringLiteral("Undo"))->trigger();
+    EXPECT_TRUE(Source().Empty());
+    menu->close();
 }

@@ -268,3 +268,15 @@ TEST_F(WindowTest, PixelReadoutInHoldAndSplitTellsOfThePictureShown)
         EXPECT_EQ(viewer->PixelStatus->text(), PixelReadout(shown, p.x(), p.y())) << p.x();
     }
 }
+
+// What made the result is known from the start: a viewer opened after the
+// step names it.
+TEST_F(WindowTest, ViewerOpenedAfterAStepNamesIt)
+{
+    form.show();
+    Load(Pattern(8, 8));
+    form.ScrollBar1->setValue(90);
+    ViewerWindow* result = OpenViewer(form.Image2);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->windowTitle().toStdString(), QString::fromUtf8("Result: 二值化 90 - App_tests").toStdString());
+}
