@@ -1,6 +1,9 @@
 #include "app/UndoHistory.h"
 
+#include "app/SourceLevels.h"
 #include "app/TForm1.h"
+
+#include "platform/RunOperation.h"
 
 namespace {
 
@@ -29,8 +32,15 @@ UndoHistory::UndoHistory(TForm1* form) : QObject(form), form_(form)
 UndoHistory::Entry UndoHistory::PanesNow() const
 {
     const TPicture& result = *form_->Image2->Picture();
-    Entry entry{form_->Image1->Picture()->Bitmap(), result.Bitmap(), form_->Image2->Transparent(), std::nullopt,
-                PaneOrigins::Of(form_)->Current()};
+    Entry entry{.Source = form_->Image1->Picture()->Bitmap(),
+                .Result = result.Bitmap(),
+                .ResultTransparent = form_->Image2->Transparent(),
+                .OverlayColour = std::nullopt,
+                .Origins = PaneOrigins::Of(form_)->Current()};
+    if (PaneOrigins::Of(form_)->StepOnShownSource()) {
+        entry.Result = TBitmap();
+        entry.ResultMadeAgain = true;
+    }
     // Its colour was set, so nothing of the picture is waited for.
     if (entry.Origins.Result.From == PictureOrigin::Start::Overlay)
         entry.OverlayColour = result.TransparentColor();
@@ -40,8 +50,8 @@ UndoHistory::Entry UndoHistory::PanesNow() const
 bool UndoHistory::Same(const Entry& a, const Entry& b)
 {
     return a.Source.SharesPixelsWith(b.Source) && a.Result.SharesPixelsWith(b.Result)
-           && a.ResultTransparent == b.ResultTransparent && a.OverlayColour == b.OverlayColour
-           && a.Origins == b.Origins;
+           && a.ResultMadeAgain == b.ResultMadeAgain && a.ResultTransparent == b.ResultTransparent
+           && a.OverlayColour == b.OverlayColour && a.Origins == b.Origins;
 }
 
 void UndoHistory::PaneChanged()
@@ -72,7 +82,8 @@ bool UndoHistory::Undo()
         Settle();
     if (!CanUndo())
         return false;
-    Show(entries_[--at_]);
+    Show(entries_[at_ - 1]);
+    --at_;
     return true;
 }
 
@@ -82,15 +93,30 @@ bool UndoHistory::Redo()
         Settle();
     if (!CanRedo())
         return false;
-    Show(entries_[++at_]);
+    Show(entries_[at_ + 1]);
+    ++at_;
     return true;
 }
 
+// As the step's control makes it: the part the result pane shows first.
+TBitmap UndoHistory::MadeAgain(const Entry& entry) const
+{
+    const Step& step = entry.Origins.Result.Steps.back();
+    imaging::PartSetting setting{step.Value};
+    if (step.Operation->MeansOf)
+        setting.Means = step.Operation->MeansOf(SourceLevels::Of(form_->Image1)->LevelsOf(entry.Source));
+    return RunOperationInBackground(*step.Operation, setting, entry.Source,
+                                    form_->Image2->visibleRegion().boundingRect());
+}
+
+// The result is made before either pane changes, so that a failure leaves
+// both as they were.
 void UndoHistory::Show(const Entry& entry)
 {
+    const TBitmap shown = entry.ResultMadeAgain ? MadeAgain(entry) : entry.Result;
     form_->Image1->Picture()->Assign(entry.Source);
     TPicture& result = *form_->Image2->Picture();
-    result.Assign(entry.Result);
+    result.Assign(shown);
     if (entry.OverlayColour)
         result.SetTransparentColor(*entry.OverlayColour);
     form_->Image2->SetTransparent(entry.ResultTransparent);

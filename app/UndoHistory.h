@@ -18,9 +18,13 @@ class TForm1;
 // and its result) are one. Sliders and text boxes are not part of it: the
 // program never moves them itself. An entry keeps the pictures it holds,
 // which it shares with the panes and with the other entries, so a picture
-// kept by several costs its memory once. The history holds at most Bound
-// bytes of pictures the panes no longer show, and at most MaxEntries
-// entries; the oldest go first. One per window, made with it.
+// kept by several costs its memory once. A result that a step made of the
+// entry's source is not kept but made again when the entry is shown: the
+// same bytes, at the cost of a step, so that a slider dragged over a large
+// picture neither holds nor finishes every preview it passed. The history
+// holds at most Bound bytes of pictures the panes no longer show, and at
+// most MaxEntries entries; the oldest go first. One per window, made with
+// it.
 class UndoHistory : public QObject {
     Q_OBJECT
 public:
@@ -51,7 +55,8 @@ private:
     explicit UndoHistory(TForm1* form);
 
     struct Entry {
-        TBitmap Source, Result;
+        TBitmap Source, Result;  // Result is empty when it is made again
+        bool ResultMadeAgain = false;
         bool ResultTransparent = false;
         std::optional<QRgb> OverlayColour;  // of the overlay's copy
         PaneOrigins::Record Origins;
@@ -62,6 +67,8 @@ private:
     void PaneChanged();
     void Settle();
     void Show(const Entry& entry);
+    // What the last step of entry's result makes of its source.
+    TBitmap MadeAgain(const Entry& entry) const;
     void KeepWithinBound();
 
     TForm1* form_;

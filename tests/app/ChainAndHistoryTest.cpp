@@ -176,10 +176,11 @@ TEST_F(WindowTest, UndoAndRedoBringBothPanesBack)
     EXPECT_TRUE(dialogs.Errors.isEmpty());
 }
 
-// An entry holds the panes' pictures as shared copies: one that holds a
-// picture already kept costs nothing more. Beyond the bound the oldest
-// entries go first, so that what is held never exceeds it.
-TEST_F(WindowTest, HistoryHoldsSharedPicturesOnceAndKeepsWithinItsBound)
+// An entry holds the panes' pictures as shared copies, and a result that a
+// step made of the entry's source not at all: undone, it is made again, to
+// the same bytes. Beyond the bound the oldest entries go first, so that what
+// is held never exceeds it.
+TEST_F(WindowTest, HistoryHoldsEachPictureOnceAndKeepsWithinItsBound)
 {
     ActivateWindow(form);
     UndoHistory* history = UndoHistory::Of(&form);
@@ -188,22 +189,37 @@ TEST_F(WindowTest, HistoryHoldsSharedPicturesOnceAndKeepsWithinItsBound)
     history->SetBound(picture);
 
     Load(Pattern(50, 40));
+    Settle();
     const TBitmap first = Source();
-    form.Button13->click();
-    Settle();
-    EXPECT_EQ(history->HeldBytes(), 0);  // every picture held is shown
-    form.Button3->click();
-    Settle();
-    EXPECT_EQ(history->HeldBytes(), picture);  // the negative
-    const TBitmap gray = Result();
+    std::vector<TBitmap> steps;
+    for (int offset = -100; offset < 100; offset += 10) {
+        form.ScrollBar2->setValue(offset);
+        Settle();
+        steps.push_back(Result());
+    }
+    EXPECT_EQ(history->HeldBytes(), 0);  // nothing but the source, which is shown
+    EXPECT_EQ(history->Entries(), 2 + static_cast<int>(steps.size()));
+    for (std::size_t back = steps.size() - 1; back-- > steps.size() - 6;) {
+        EXPECT_TRUE(history->Undo());
+        EXPECT_TRUE(SameBitmap(Result(), steps[back])) << back;
+        EXPECT_FALSE(Result().SharesPixelsWith(steps[back]));  // made again
+    }
+    while (history->Redo()) {
+    }
+    EXPECT_TRUE(SameBitmap(Result(), steps.back()));
+    EXPECT_EQ(form.ScrollBar2->value(), 90);
 
-    // The gray picture, shown in both panes, is held once; with the first
-    // source the negative would be beyond the bound, so the oldest entries
-    // go, the negative's with them.
+    // The first source is held once it is no longer shown; with the result
+    // that became the source beside it, it would be beyond the bound, so
+    // the oldest entries go until it does.
     QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);
     Settle();
+    const TBitmap brighter = Source();
     EXPECT_EQ(history->HeldBytes(), picture);
-    form.Button13->click();
+    form.Button3->click();
+    Settle();
+    EXPECT_EQ(history->HeldBytes(), picture);
+    QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);
     Settle();
     EXPECT_EQ(history->HeldBytes(), picture);
     EXPECT_EQ(history->Entries(), 3);
@@ -211,8 +227,8 @@ TEST_F(WindowTest, HistoryHoldsSharedPicturesOnceAndKeepsWithinItsBound)
 
     EXPECT_TRUE(history->Undo());
     EXPECT_TRUE(history->Undo());
-    EXPECT_TRUE(Source().SharesPixelsWith(first));
-    EXPECT_TRUE(Result().SharesPixelsWith(gray));
+    EXPECT_TRUE(Source().SharesPixelsWith(brighter));
+    EXPECT_TRUE(Result().SharesPixelsWith(brighter));
     EXPECT_FALSE(history->Undo());
     EXPECT_TRUE(history->Redo());
     EXPECT_TRUE(history->Redo());
@@ -220,10 +236,10 @@ TEST_F(WindowTest, HistoryHoldsSharedPicturesOnceAndKeepsWithinItsBound)
 
     history->SetBound(0);
     EXPECT_EQ(history->HeldBytes(), 0);
-    EXPECT_EQ(history->Entries(), 2);  // the gray picture twice, and its negative: nothing held beyond them
-    EXPECT_TRUE(history->Undo());
+    EXPECT_EQ(history->Entries(), 1);
     EXPECT_FALSE(history->Undo());
-    EXPECT_TRUE(Source().SharesPixelsWith(gray));
+    ExpectPanes(form, last, "nothing left to undo");
+    EXPECT_FALSE(first.Empty());
 }
 
 // The menu names each key with its item, in the item's tooltip too; Undo and
