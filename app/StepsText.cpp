@@ -65,7 +65,8 @@ StepsTextOrReason CommandOf(const PictureOrigin& result)
     QStringList steps;
     for (const Step& step : result.Steps)
         steps << CommandLineStep(step);
-    return StepsText{QStringLiteral("bmplab-cli %1 %2 -").arg(steps.join(QStringLiteral(" + ")), ShellQuoted(result.File))};
+    return StepsText{
+        QStringLiteral("bmplab-cli %1 %2 -").arg(steps.join(QStringLiteral(" + ")), ShellQuoted(result.File))};
 }
 
 // The module's functions are the operations' names with "_" for "-", and

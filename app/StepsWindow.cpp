@@ -69,8 +69,10 @@ StepsWindow::StepsWindow(TForm1* form) : QWidget(form, Qt::Window), form_(form)
     layout->addWidget(Command);
     layout->addLayout(buttons);
 
-    connect(CopyCommand, &QPushButton::clicked, this, [this] { Application->Handle([this] { CopySteps(form_, false); }); });
-    connect(CopyPython, &QPushButton::clicked, this, [this] { Application->Handle([this] { CopySteps(form_, true); }); });
+    for (auto [button, python] : {std::pair{CopyCommand, false}, std::pair{CopyPython, true}}) {
+        connect(button, &QPushButton::clicked, this,
+                [this, python] { Application->Handle([this, python] { CopySteps(form_, python); }); });
+    }
     connect(PaneOrigins::Of(form), &PaneOrigins::Changed, this, &StepsWindow::ShowSteps);
     resize(520, 360);
     ShowSteps();
