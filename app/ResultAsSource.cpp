@@ -7,25 +7,33 @@
 
 #include "platform/ShowMessage.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 
 namespace {
 
 const QString ResultPaneFormat = QStringLiteral("application/x-bmplab-result-pane");
 
+// The mark names this process, so that the result pane of another one is
+// not taken for this one's.
+QByteArray ThisProcess()
+{
+    return QByteArray::number(QCoreApplication::applicationPid());
+}
+
 }  // namespace
 
 std::unique_ptr<QMimeData> ResultDragData(const TBitmap& picture)
 {
     auto data = std::make_unique<QMimeData>();
-    data->setData(ResultPaneFormat, QByteArray());
+    data->setData(ResultPaneFormat, ThisProcess());
     data->setImageData(picture.Image());
     return data;
 }
 
 bool IsResultDrag(const QMimeData* data)
 {
-    return data->hasFormat(ResultPaneFormat);
+    return data->hasFormat(ResultPaneFormat) && data->data(ResultPaneFormat) == ThisProcess();
 }
 
 // As Laod does, the source takes a picture made whole: a result whose making

@@ -7,6 +7,7 @@
 #include <memory>
 
 // What a drag of the result pane carries: the picture as an image, for
-// other programs, marked as this program's result pane.
+// other programs, marked as this process's result pane; and whether data
+// carries that mark.
 std::unique_ptr<QMimeData> ResultDragData(const TBitmap& picture);
 bool IsResultDrag(const QMimeData* data);

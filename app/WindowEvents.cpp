@@ -20,7 +20,6 @@
 #include <QMimeData>
 #include <QToolTip>
 
-
 namespace {
 
 // Every size the program carries.

@@ -102,8 +102,8 @@ TEST_F(WindowTest, ResultBecomesTheSourceByKeyMenuAndDrag)
     EXPECT_TRUE(dialogs.Errors.isEmpty());
 }
 
-// Dropped anywhere but on the source pane, the result pane changes nothing;
-// with no result, Ctrl+R says so.
+// Dropped anywhere but on the source pane, the result pane changes nothing,
+// nor does another process's result pane; with no result, Ctrl+R says so.
 TEST_F(WindowTest, ResultDroppedElsewhereOrMissingChangesNothing)
 {
     ActivateWindow(form);
@@ -116,6 +116,14 @@ TEST_F(WindowTest, ResultDroppedElsewhereOrMissingChangesNothing)
     QCoreApplication::sendEvent(&form, &drop);
     Settle();
     EXPECT_TRUE(Source().SharesPixelsWith(source));
+
+    QMimeData another;
+    for (const QString& format : data->formats())
+        another.setData(format, data->data(format));
+    another.setData(QStringLiteral("application/x-bmplab-result-pane"), "1");
+    QDragEnterEvent enter(form.Image1->geometry().center(), Qt::CopyAction, &another, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &enter);
+    EXPECT_FALSE(enter.isAccepted());
 
     form.Image2->Picture()->Assign(TBitmap());
     QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);
