@@ -130,6 +130,36 @@ TEST_F(WindowTest, StepsThroughChainsAreOneCommandAndOneScript)
     EXPECT_EQ(window->Steps->item(3)->text(), QString::fromUtf8("底片 (negative)"));
 }
 
+// The script the Steps window copies, run on the module, writes the bytes
+// Save writes.
+TEST_F(WindowTest, CopiedPythonScriptRemakesTheResultAsSaveWritesIt)
+{
+#ifndef BMPLAB_PYTHON
+    GTEST_SKIP() << "built without the Python module";
+#else
+    ActivateWindow(form);
+    Load(Pattern(31, 17));
+    form.ScrollBar1->setValue(140);
+    QTest::keyClick(&form, Qt::Key_R, Qt::ControlModifier);
+    form.Button14->click();
+    StepsWindow::ShowFor(&form)->CopyPython->click();
+    const QString script = Clipboard();
+    ASSERT_TRUE(script.startsWith("import bmplab\n"));
+    dialogs.FileNames = {Path(QStringLiteral("saved.bmp"))};
+    form.Button2->click();
+
+    QProcess python;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(BMPLAB_PYTHON_PATH));
+    python.setProcessEnvironment(environment);
+    python.setWorkingDirectory(folder.path());
+    python.start(QStringLiteral(BMPLAB_PYTHON), {QStringLiteral("-c"), script});
+    ASSERT_TRUE(python.waitForFinished(120000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    EXPECT_EQ(ReadFile(Path(QStringLiteral("out.bmp"))), ReadFile(Path(QStringLiteral("saved.bmp"))));
+#endif
+}
+
 // Dilation and erosion read "test.bmp", which becomes the source: their
 // steps start from it.
 TEST_F(WindowTest, StepsOfTheTestPictureStartFromIt)
