@@ -73,7 +73,6 @@ void UndoHistory::Settle()
     entries_.push_back(std::move(now));
     at_ = entries_.size() - 1;
     KeepWithinBound();
-    emit Moved();
 }
 
 bool UndoHistory::Undo()
@@ -121,7 +120,6 @@ void UndoHistory::Show(const Entry& entry)
         result.SetTransparentColor(*entry.OverlayColour);
     form_->Image2->SetTransparent(entry.ResultTransparent);
     PaneOrigins::Of(form_)->Restore(entry.Origins);
-    emit Moved();
 }
 
 void UndoHistory::SetBound(std::int64_t bytes)

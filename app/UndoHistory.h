@@ -47,10 +47,6 @@ public:
     std::int64_t HeldBytes() const;
     int Entries() const { return static_cast<int>(entries_.size()); }
 
-signals:
-    // After an entry was added or the panes went back or forth.
-    void Moved();
-
 private:
     explicit UndoHistory(TForm1* form);
 
