@@ -21,7 +21,7 @@
 namespace {
 
 // The bytes of the file Save would write of picture as kind, written to a
-// file in memory by the same writer.
+// file in memory by the same writer: a write that fails there wants memory.
 QByteArray FileBytes(const TBitmap& picture, const PictureKind& kind)
 {
     const int fd = memfd_create("bmplab-clipboard", MFD_CLOEXEC);
@@ -32,8 +32,12 @@ QByteArray FileBytes(const TBitmap& picture, const PictureKind& kind)
         close(fd);
         throw OutOfResources();
     }
-    WritePicture(picture.SourceRows(), kind, fd, QStringLiteral("clipboard"), DefaultJpegQuality, nullptr,
-                 picture.ColourProfile());
+    try {
+        WritePicture(picture.SourceRows(), kind, fd, QStringLiteral("clipboard"), DefaultJpegQuality, nullptr,
+                     picture.ColourProfile());
+    } catch (const Exception&) {
+        throw OutOfResources();
+    }
     const qint64 size = file.size();
     QByteArray bytes;
     if (!file.seek(0) || (bytes = file.read(size)).size() != size)

@@ -3,6 +3,7 @@
 // Save's bytes, Ctrl+V takes an image as the source.
 #include "tests/app/TestPictures.h"
 #include "tests/app/WindowFixture.h"
+#include "tests/platform/SystemSeams.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -65,4 +66,21 @@ TEST_F(WindowTest, CtrlVPastesAnImageAsTheSource)
     EXPECT_EQ(dialogs.Messages, QStringList("The clipboard holds no picture and no file name to paste."));
     EXPECT_TRUE(SameBitmap(Source(), pasted));
     EXPECT_TRUE(dialogs.Errors.isEmpty());
+}
+
+// A copy whose bytes cannot be written is reported, and the clipboard keeps
+// what it held.
+TEST_F(WindowTest, CopyThatCannotBeWrittenIsReported)
+{
+    ActivateWindow(form);
+    Load(Pattern(33, 21));
+    form.Button13->click();
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    {
+        const ReplacedSystemCalls replaced;
+        WriteFault::Install(100);
+        QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+    }
+    EXPECT_EQ(dialogs.Errors, QStringList("Out of system resources."));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
 }
