@@ -34,6 +34,8 @@ PaneOrigins::PaneOrigins(TForm1* form) : QObject(form), form_(form)
         emit Changed();
     });
     connect(form->Image1, &TImage::MouseDown, this, [this] {
+        if (form_->Image2->Picture()->Bitmap().Empty())
+            return;
         record_.Result = {.From = PictureOrigin::Start::Overlay};
         emit Changed();
     });
