@@ -1,6 +1,7 @@
 #include "app/HistogramWindow.h"
 
 #include "app/PaneOrigins.h"
+#include "app/SourceLevels.h"
 #include "app/TForm1.h"
 
 #include "imaging/Threads.h"
@@ -35,13 +36,6 @@ QString StatisticsLine(const QString& pane, const QSize& size, const std::option
         .arg(WithTwoDecimals(gray.MeanHundredths()), WithTwoDecimals(gray.DeviationHundredths()));
 }
 
-// The truncated mean of a channel's levels, as the contrast stretch takes it.
-int TruncatedMean(const imaging::LevelCounts& counts)
-{
-    const imaging::LevelStatistics statistics = imaging::StatisticsOf(counts);
-    return statistics.Pixels ? static_cast<int>(statistics.Sum / statistics.Pixels) : 0;
-}
-
 // The highest level the stretch about mean maps to 0 and the lowest it maps
 // to 255 (StretchValue), when there is one.
 void AddStretchMarkers(std::vector<HistogramChart::Marker>& markers, int mean, const QColor& colour)
@@ -73,7 +67,8 @@ HistogramWindow* HistogramWindow::ShowFor(TForm1* form)
     return window;
 }
 
-HistogramWindow::HistogramWindow(TForm1* form) : QWidget(form, Qt::Window), form_(form)
+HistogramWindow::HistogramWindow(TForm1* form)
+    : QWidget(form, Qt::Window), form_(form), sourceLevels_(SourceLevels::Of(form->Image1))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Histogram - %1").arg(Application->Title()));
@@ -223,8 +218,12 @@ void HistogramWindow::CountInBackground()
         const int generation = count->Generation;
         std::exception_ptr failure;
         try {
+            const auto superseded = [this, picture = count->SourcePicture] {
+                return closing_ || sourcePictures_ != picture;
+            };
+            TakeSourceLevels(*count, superseded);
             CountPanes(count->Source, count->Result, count->CountSource, count->CountResult, count->Counts,
-                       [this, picture = count->SourcePicture] { return closing_ || sourcePictures_ != picture; });
+                       superseded);
         } catch (const CountSuperseded&) {
             continue;
         } catch (...) {
@@ -237,6 +236,18 @@ void HistogramWindow::CountInBackground()
         } catch (...) {
             // No memory to hand the counts over: the next change counts again.
         }
+    }
+}
+
+// The source pane's levels are counted once, for the stretches and for this
+// window alike; they are counted here only when that count is not made.
+void HistogramWindow::TakeSourceLevels(Count& count, const std::function<bool()>& superseded)
+{
+    if (!count.CountSource)
+        return;
+    if (std::optional<imaging::Histograms> levels = sourceLevels_->CountedLevels(count.Source, superseded)) {
+        count.Counts.Source = std::move(levels);
+        count.CountSource = false;
     }
 }
 
@@ -269,28 +280,28 @@ void HistogramWindow::ShowMarks()
 {
     SourceChart->SetThreshold(counts_.Source ? std::optional<int>(form_->ScrollBar1->value()) : std::nullopt);
 
+    // The marks tell what the result's step did to the source's levels,
+    // while the source pane holds the picture it was made from.
     std::vector<HistogramChart::Marker> markers;
     std::optional<HistogramChart::Arrow> shift;
     const std::optional<imaging::Histograms>& source = counts_.Source;
-    if (source && counts_.Result) {
-        switch (PaneOrigins::Of(form_)->ResultOperation()) {
-        case PaneOrigins::Operation::ColourContrast:
-            AddStretchMarkers(markers, TruncatedMean(source->Red), QColor(220, 40, 40));
-            AddStretchMarkers(markers, TruncatedMean(source->Green), QColor(30, 160, 50));
-            AddStretchMarkers(markers, TruncatedMean(source->Blue), QColor(40, 80, 230));
-            break;
-        case PaneOrigins::Operation::GrayContrast:
-            AddStretchMarkers(markers, TruncatedMean(source->Gray), QColor(40, 40, 40));
-            break;
-        case PaneOrigins::Operation::Brightness: {
-            const int offset = form_->ScrollBar2->value();
-            const int from = TruncatedMean(source->Gray);
+    const std::optional<Step> step = PaneOrigins::Of(form_)->StepOnShownSource();
+    if (source && counts_.Result && step) {
+        using enum imaging::OperationId;
+        const imaging::Operation* made = step->Operation;
+        if (made == &imaging::OperationOf(Contrast)) {
+            const std::array<int, 3> means = made->MeansOf(*source);  // blue, green, red
+            AddStretchMarkers(markers, means[2], QColor(220, 40, 40));
+            AddStretchMarkers(markers, means[1], QColor(30, 160, 50));
+            AddStretchMarkers(markers, means[0], QColor(40, 80, 230));
+        } else if (made == &imaging::OperationOf(GrayContrast)) {
+            AddStretchMarkers(markers, made->MeansOf(*source)[0], QColor(40, 40, 40));
+        } else if (made == &imaging::OperationOf(Brightness)) {
+            // From the mean gray level, as the gray stretch takes it.
+            const int from = imaging::OperationOf(GrayContrast).MeansOf(*source)[0];
+            const int offset = step->Value;
             shift = HistogramChart::Arrow{from, std::clamp(from + offset, 0, 255),
                                           QStringLiteral("%1%2").arg(offset > 0 ? "+" : "").arg(offset)};
-            break;
-        }
-        default:
-            break;
         }
     }
     SourceChart->SetMarkers(std::move(markers));

@@ -12,10 +12,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+class SourceLevels;
 class TForm1;
 class TImage;
 
@@ -27,7 +29,8 @@ class TImage;
 // shift on the result's chart. One per window.
 //
 // It counts on a thread of its own, in the time the cores have to spare, so
-// that a step is not held up: the lines and charts show each count once it
+// that a step is not held up (the source's levels it takes from the count
+// the source pane has made for the stretches): the lines and charts show each count once it
 // is made, and once the panes stop changing, the counts of the panes as
 // they are.
 class HistogramWindow : public QWidget {
@@ -74,11 +77,13 @@ private:
     // What the counting thread runs: the newest count asked for, again and
     // again, until the window closes.
     void CountInBackground();
+    void TakeSourceLevels(Count& count, const std::function<bool()>& superseded);
     // Shows counts made for the panes of generation, unless they changed
     // since; a failure is reported.
     void ShowCounts(int generation, const PaneCounts& counts, const std::exception_ptr& failure);
 
     TForm1* form_;
+    SourceLevels* sourceLevels_;
     bool sourceStale_ = true;
     bool resultStale_ = true;
     bool recountPosted_ = false;

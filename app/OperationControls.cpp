@@ -5,12 +5,14 @@
 // the sliders are live previews without the guard. The binarize button and
 // its slider show the threshold in Edit1; only the brightness slider writes
 // Edit3.
+#include "app/PaneOrigins.h"
 #include "app/SourceLevels.h"
 #include "app/TForm1.h"
 
 #include "platform/TApplication.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMouseEvent>
 
 namespace {
@@ -29,6 +31,28 @@ void EndPress(QScrollBar* slider)
 }
 
 }  // namespace
+
+// The record hears what the run changed, also when it failed after the test
+// picture became the source.
+void TForm1::RunAndRecord(const OperationControl& control)
+{
+    const TBitmap source = Image1->Picture()->Bitmap();
+    const TBitmap result = Image2->Picture()->Bitmap();
+    const auto record = [&] {
+        PaneOrigins* origins = PaneOrigins::Of(this);
+        if (control.OnTestPicture && !Image1->Picture()->Bitmap().SharesPixelsWith(source))
+            origins->SourceRead(QDir::current().absoluteFilePath(QStringLiteral("test.bmp")));
+        if (!Image2->Picture()->Bitmap().SharesPixelsWith(result))
+            origins->ResultMade({control.Operation, OperationValue(control)});
+    };
+    try {
+        RunOperationControl(control, *Image1, *Image2);
+    } catch (...) {
+        record();
+        throw;
+    }
+    record();
+}
 
 void TForm1::BindOperationControls()
 {
@@ -51,8 +75,10 @@ void TForm1::BindOperationControls()
     };
     // The stretches' means are counted from each source as it is taken.
     SourceLevels::Of(Image1);
+    // What made each result is recorded from the start.
+    PaneOrigins::Of(this);
     for (const OperationControl& control : OperationControls) {
-        const auto run = [this, control] { RunOperationControl(control, *Image1, *Image2); };
+        const auto run = [this, &control] { RunAndRecord(control); };
         if (control.Button) {
             connect(control.Button, &QAbstractButton::clicked, this, [run] { Application->Handle(run); });
             continue;

@@ -7,9 +7,7 @@
 #include "platform/ShowMessage.h"
 #include "platform/StrToInt.h"
 
-namespace {
-
-int ValueOf(const OperationControl& control)
+int OperationValue(const OperationControl& control)
 {
     if (control.ValueSlider)
         return control.ValueSlider->value();
@@ -17,8 +15,6 @@ int ValueOf(const OperationControl& control)
         return StrToInt(control.ValueText->text());
     return 0;
 }
-
-}  // namespace
 
 bool SourcePictureLoadedOrReported(const TImage& source)
 {
@@ -34,7 +30,7 @@ void RunOperationControl(const OperationControl& control, TImage& source, TImage
         return;
     if (control.Operation->SizeOf)
         result.SetAutoSize(true);
-    const int value = ValueOf(control);
+    const int value = OperationValue(control);
     if (control.ShowsValue)
         control.ShowsValue->setText(QString::number(value));
     ShowResult(result, [&] {

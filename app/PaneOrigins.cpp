@@ -4,11 +4,6 @@
 
 #include <QFileInfo>
 
-QString PaneOrigins::SourceName() const
-{
-    return QFileInfo(form_->Image1->Picture()->FileName()).fileName();
-}
-
 PaneOrigins* PaneOrigins::Of(TForm1* form)
 {
     if (auto* origins = form->findChild<PaneOrigins*>(QString(), Qt::FindDirectChildrenOnly))
@@ -16,48 +11,102 @@ PaneOrigins* PaneOrigins::Of(TForm1* form)
     return new PaneOrigins(form);
 }
 
-// A pane tells of a new picture while the handler that made it still runs,
-// before this object hears of the control that ran it: the origin is taken
-// once the handler is over.
+// A picture read from a file names its file, whoever read it; any other
+// picture counts as pasted until the code that gave it says otherwise, which
+// it does at once. The overlay's copy is made by the form's own handler of
+// the press, which runs before this one.
 PaneOrigins::PaneOrigins(TForm1* form) : QObject(form), form_(form)
 {
-    for (QPushButton* button : form->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
-        Operation kind = Operation::Other;
-        if (button == form->Button4)
-            kind = Operation::Binarize;
-        else if (button == form->Button12)
-            kind = Operation::Brightness;
-        else if (button == form->Button14)
-            kind = Operation::ColourContrast;
-        else if (button == form->Button15)
-            kind = Operation::GrayContrast;
-        connect(button, &QPushButton::clicked, this, [this, button, kind] {
-            QString name = button->text();
-            if (button == form_->Button4)
-                name += QStringLiteral(" %1").arg(form_->ScrollBar1->value());
-            else if (button == form_->Button12)
-                name += QStringLiteral(" %1").arg(form_->ScrollBar2->value());
-            else if (button == form_->Button7)
-                name += QStringLiteral(" %1").arg(form_->Edit2->text());
-            Acted(name, kind);
-        });
-    }
-    connect(form->ScrollBar1, &QScrollBar::valueChanged, this, [this](int value) {
-        Acted(QStringLiteral("%1 %2").arg(form_->Button4->text()).arg(value), Operation::Binarize);
+    connect(form->Image1, &TImage::PictureShown, this, [this] {
+        const TPicture& picture = *form_->Image1->Picture();
+        PictureOrigin origin;
+        if (!picture.FileName().isEmpty())
+            origin = {.From = PictureOrigin::Start::File, .File = QFileInfo(picture.FileName()).absoluteFilePath()};
+        else if (!picture.Bitmap().Empty())
+            origin.From = PictureOrigin::Start::Pasted;
+        SourceTaken(origin);
     });
-    connect(form->ScrollBar2, &QScrollBar::valueChanged, this, [this](int value) {
-        Acted(QStringLiteral("%1 %2").arg(form_->Button12->text()).arg(value), Operation::Brightness);
-    });
-    connect(form->Image1, &TImage::MouseDown, this, [this] { Acted(form_->Button11->text(), Operation::Other); });
-
-    connect(form->Image1, &TImage::PictureShown, this, &PaneOrigins::Changed);
     connect(form->Image2, &TImage::PictureShown, this, [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                result_ = form_->Image2->Picture()->Bitmap().Empty() ? Origin() : acting_;
-                emit Changed();
-            },
-            Qt::QueuedConnection);
+        record_.Result = {};
+        if (!form_->Image2->Picture()->Bitmap().Empty())
+            record_.Result.From = PictureOrigin::Start::Pasted;
+        record_.ResultMadeFrom.reset();
+        emit Changed();
     });
+    connect(form->Image1, &TImage::MouseDown, this, [this] {
+        if (form_->Image2->Picture()->Bitmap().Empty())
+            return;
+        record_.Result = {.From = PictureOrigin::Start::Overlay};
+        emit Changed();
+    });
+}
+
+void PaneOrigins::SourceTaken(const PictureOrigin& origin)
+{
+    record_.Source = origin;
+    record_.SourcePicture = ++pictures_;
+    emit Changed();
+}
+
+void PaneOrigins::Restore(const Record& record)
+{
+    record_ = record;
+    emit Changed();
+}
+
+void PaneOrigins::SourceRead(const QString& fileName)
+{
+    SourceTaken({.From = PictureOrigin::Start::File, .File = QFileInfo(fileName).absoluteFilePath()});
+}
+
+void PaneOrigins::ResultBecameSource()
+{
+    SourceTaken(record_.Result);
+}
+
+void PaneOrigins::ResultMade(const Step& step)
+{
+    record_.Result = record_.Source;
+    record_.Result.Steps.push_back(step);
+    record_.ResultMadeFrom = record_.SourcePicture;
+    emit Changed();
+}
+
+QString PaneOrigins::NameOf(const Step& step) const
+{
+    QString name = QString::fromUtf8(step.Operation->Name);
+    for (const OperationControl& control : form_->OperationControls)
+        if (control.Button && control.Operation == step.Operation)
+            name = control.Button->text();
+    if (step.Operation->Setting)
+        name += QStringLiteral(" %1").arg(step.Value);
+    return name;
+}
+
+QString PaneOrigins::SourceName() const
+{
+    const PictureOrigin& source = record_.Source;
+    QStringList parts;
+    if (source.From == PictureOrigin::Start::File)
+        parts << QFileInfo(source.File).fileName();
+    for (const Step& step : source.Steps)
+        parts << NameOf(step);
+    return parts.join(QStringLiteral(" + "));
+}
+
+QString PaneOrigins::ResultName() const
+{
+    const PictureOrigin& result = record_.Result;
+    if (result.From == PictureOrigin::Start::Overlay)
+        return form_->Button11->text();
+    if (result.Steps.empty())
+        return QString();
+    return NameOf(result.Steps.back());
+}
+
+std::optional<Step> PaneOrigins::StepOnShownSource() const
+{
+    if (record_.Result.Steps.empty() || record_.ResultMadeFrom != record_.SourcePicture)
+        return std::nullopt;
+    return record_.Result.Steps.back();
 }

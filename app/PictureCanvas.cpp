@@ -78,8 +78,12 @@ void PictureCanvas::PanBy(const QPointF& viewDistance)
     Changed();
 }
 
+// The difference shown is made again now, so that the count the status line
+// reads is of the panes as they are.
 void PictureCanvas::PictureChanged()
 {
+    if (Shown() == Showing::Difference)
+        MakeDifferenceOrShowOwn();
     if (fitted_)
         FitToView();
     else {
@@ -111,9 +115,26 @@ void PictureCanvas::Changed()
     QString pixel;
     if (mouse_) {
         if (const std::optional<QPoint> at = PixelAt(*mouse_))
-            pixel = PixelReadout(Picture(), at->x(), at->y());
+            pixel = PixelReadout(PictureUnder(*mouse_), at->x(), at->y());
     }
     emit StatusChanged(pixel, scale_);
+}
+
+// The other pane's while Space is held, the source's left of the split's
+// divider and the result's right of it; the difference tells of the pane's
+// own picture.
+const TBitmap& PictureCanvas::PictureUnder(const QPointF& viewPoint) const
+{
+    switch (Shown()) {
+    case Showing::OtherPicture:
+        return Other();
+    case Showing::Split:
+        return (viewPoint.x() < DividerX() ? source_ : result_)->Picture()->Bitmap();
+    case Showing::OwnPicture:
+    case Showing::Difference:
+        break;
+    }
+    return Picture();
 }
 
 bool PictureCanvas::Comparable() const
@@ -131,18 +152,23 @@ PictureCanvas::Showing PictureCanvas::Shown() const
 void PictureCanvas::Show(Showing showing)
 {
     showing_ = showing;
-    AskForReducedCopies();
-    if (showing_ == Showing::Difference) {
-        bool made = false;
-        Application->Handle([&] {
-            Difference();
-            made = true;
-        });
-        if (!made)
-            showing_ = Showing::OwnPicture;
-    }
-    update();
+    if (showing_ == Showing::Difference)
+        MakeDifferenceOrShowOwn();
+    Changed();  // the pixel under the mouse may be another picture's now
     emit ShownChanged();
+}
+
+// A difference whose memory cannot be had is reported, and the pane's own
+// picture shown.
+void PictureCanvas::MakeDifferenceOrShowOwn()
+{
+    bool made = false;
+    Application->Handle([&] {
+        Difference();
+        made = true;
+    });
+    if (!made)
+        showing_ = Showing::OwnPicture;
 }
 
 // Made again only when either pane holds other pixels.

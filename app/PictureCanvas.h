@@ -86,6 +86,8 @@ protected:
 private:
     const TBitmap& Picture() const { return pane_->Picture()->Bitmap(); }
     const TBitmap& Other() const;
+    // The picture shown at a point of the view.
+    const TBitmap& PictureUnder(const QPointF& viewPoint) const;
     double PointScale() const { return scale_ / devicePixelRatioF(); }
     // Centres a picture smaller than the view; keeps a larger one covering it.
     void KeepInView();
@@ -96,6 +98,7 @@ private:
     // pictures no longer in the panes.
     void AskForReducedCopies();
     void Show(Showing showing);
+    void MakeDifferenceOrShowOwn();
     void Draw(QPainter& painter, ReducedCopies& reduced, const TBitmap& picture);
     const TBitmap& Difference();
 

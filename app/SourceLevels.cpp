@@ -3,6 +3,8 @@
 #include "app/PaneCounts.h"
 #include "imaging/Threads.h"
 
+#include <chrono>
+
 SourceLevels* SourceLevels::Of(TImage* source)
 {
     if (auto* levels = source->findChild<SourceLevels*>(QString(), Qt::FindDirectChildrenOnly))
@@ -46,7 +48,10 @@ void SourceLevels::Follow(const TBitmap& picture)
         counter_ = imaging::StartThread([this] { CountInBackground(); });
     } catch (...) {
         // Counted when asked for.
+        return;
     }
+    const std::lock_guard lock(mutex_);
+    started_ = true;
 }
 
 imaging::Histograms SourceLevels::LevelsOf(const TBitmap& picture)
@@ -67,6 +72,24 @@ imaging::Histograms SourceLevels::LevelsOf(const TBitmap& picture)
     if (picture_.SharesPixelsWith(picture))
         levels_ = levels;
     return levels;
+}
+
+std::optional<imaging::Histograms> SourceLevels::CountedLevels(const TBitmap& picture,
+                                                               const std::function<bool()>& superseded)
+{
+    std::unique_lock lock(mutex_);
+    const std::int64_t generation = generation_;
+    if (picture.Empty() || !picture_.SharesPixelsWith(picture))
+        return std::nullopt;
+    for (;;) {
+        if (levels_)
+            return levels_;
+        if (!started_ || failed_ || generation_ != generation)
+            return std::nullopt;
+        changed_.wait_for(lock, std::chrono::milliseconds(20));
+        if (superseded())
+            throw CountSuperseded();
+    }
 }
 
 std::int64_t SourceLevels::Counts() const

@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -26,6 +27,13 @@ public:
     // has counted it; counted here when the background cannot (no thread,
     // or a count that failed), raising what counting raises.
     imaging::Histograms LevelsOf(const TBitmap& picture);
+
+    // The background's counts of picture, waited for while superseded()
+    // is false (asked now and then; true raises CountSuperseded); nothing
+    // when the background does not count it (no thread, a count that
+    // failed, another picture), so that the caller counts it itself. Safe
+    // on any thread.
+    std::optional<imaging::Histograms> CountedLevels(const TBitmap& picture, const std::function<bool()>& superseded);
 
     // How many times a picture was counted, in the background or here.
     std::int64_t Counts() const;
@@ -46,6 +54,7 @@ private:
     TBitmap picture_;
     std::optional<imaging::Histograms> levels_;
     bool toCount_ = false;
+    bool started_ = false;  // the counting thread runs
     bool failed_ = false;
     bool closing_ = false;
     std::int64_t generation_ = 0;

@@ -87,12 +87,18 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     CreateComponents();
     SetTabOrder();
     BindOperationControls();
-    AddShortcutsDropAndTips();
+    AddShortcuts();
+    AddDropAndTips();
     FormCreate();
 }
 
 TForm1::~TForm1()
 {
+    // The windows of its own read the panes, the histogram window on a
+    // thread of its own and from the source pane's levels: they go first.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isWindow())
+            delete child;
     if (Form1 == this)
         Form1 = nullptr;
 }

@@ -70,22 +70,48 @@ public:
     // Load's error report.
     void LoadGivenFile(const QString& fileName);
 
+    // Beyond the form: each is reached by a key (see AddShortcuts), some
+    // also by the result pane's menu or a drag.
+    void ShowHistogram();
+    void ViewSource();
+    void ViewResult();
+    // Image2's picture becomes Image1's, as a Laod of it would.
+    void ResultToSource();
+    void Undo();
+    void Redo();
+    // The result's picture (the source's when there is none) as an image.
+    void CopyPicture();
+    // An image as the source, or the file whose name or URI is on the clipboard.
+    void PastePicture();
+    // The steps that made the result as one bmplab-cli command.
+    void CopyStepsAsCommand();
+    void ShowSteps();
+
 protected:
     // A press on the window's free area; presses on the controls stay there.
     void mousePressEvent(QMouseEvent* event) override;
 
-    // A dropped picture file is loaded into Image1.
+    // A dropped picture file is loaded into Image1; the result pane dropped
+    // on the source pane becomes the source.
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    // On the panes: the pixel under the mouse in a tooltip, and a viewer on
-    // a double click.
+    // On the panes: the pixel under the mouse in a tooltip; on the result
+    // pane a viewer on a double click, its menu, and the drag of its picture.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateComponents();
     void SetTabOrder();
     void BindOperationControls();
-    void AddShortcutsDropAndTips();
+    void RunAndRecord(const OperationControl& control);
+    void AddShortcuts();
+    void AddDropAndTips();
+    void ShowResultPaneMenu(const QPoint& globalPos);
+    void DragResult();
+
+    QPoint resultPressedAt_;
+    bool resultPressed_ = false;
 };
 
 // The one main window, set as soon as its construction begins.

@@ -87,15 +87,6 @@ QString ExpectedLine(const QString& pane, const TBitmap& picture)
              QString::number(static_cast<double>(std::llround(sd * 100)) / 100, 'f', 2));
 }
 
-int ChangedPixels(const TBitmap& a, const TBitmap& b)
-{
-    int changed = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            changed += PixelOf(a, x, y) != PixelOf(b, x, y);
-    return changed;
-}
-
 
 // Half white, half black: the sums of the gray levels' squares need more
 // than 32 bits.
@@ -146,7 +137,7 @@ TEST_F(WindowTest, CtrlHAndHInAViewerOpenOneHistogramWindow)
     QTest::keyClick(&form, Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(HistogramWindowsOf(form), QList<HistogramWindow*>{window});
 
-    QTest::mouseDClick(form.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QTest::keyClick(&form, Qt::Key_1, Qt::ControlModifier);
     ViewerWindow* viewer = form.Image1->findChild<ViewerWindow*>();
     ASSERT_NE(viewer, nullptr);
     window->hide();
@@ -364,3 +355,37 @@ TEST_F(WindowTest, ACountThatFailsIsReportedOnceAndLeftOut)
     EXPECT_EQ(window->ResultStatistics->text(), "result empty");
 }
 
+
+// What made the result is known from the start: a stretch pressed before the
+// histogram window (or a viewer) was first opened is marked all the same.
+TEST_F(WindowTest, StretchPressedBeforeTheWindowOpensIsMarked)
+{
+    Load(Ramp(50, 30));
+    form.Button14->click();
+    HistogramWindow* window = OpenHistogram(form);
+    window->WaitUntilCounted();
+    EXPECT_EQ(window->SourceChart->Markers().size(), 6u);
+}
+
+// The marks tell what the result's step did to the source it was made from:
+// once another source is loaded, the result still holds the old source's
+// stretch or shift, and nothing is marked on the new one's chart.
+TEST_F(WindowTest, MarksLeaveWhenTheSourceIsNoLongerTheResultsOwn)
+{
+    Load(Ramp(50, 30));
+    HistogramWindow* window = OpenHistogram(form);
+    form.Button15->click();
+    window->WaitUntilCounted();
+    ASSERT_EQ(window->SourceChart->Markers().size(), 2u);
+
+    Load(Checkerboard(40, 20));
+    window->WaitUntilCounted();
+    EXPECT_TRUE(window->SourceChart->Markers().empty());
+
+    form.ScrollBar2->setValue(30);
+    window->WaitUntilCounted();
+    ASSERT_TRUE(window->ResultChart->ShownArrow());
+    Load(Ramp(50, 30));
+    window->WaitUntilCounted();
+    EXPECT_FALSE(window->ResultChart->ShownArrow());
+}

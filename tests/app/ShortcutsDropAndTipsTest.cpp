@@ -8,6 +8,7 @@
 #include "imaging/PointOperations.h"
 #include "platform/TApplication.h"
 
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHelpEvent>
@@ -49,8 +50,8 @@ bool Drop(TForm1& form, const QMimeData* data)
 
 }  // namespace
 
-// Laod, Ctrl+O, a drop and a file named at start all load through the same
-// path: the same picture, the same reports, the source kept on a failure.
+// Laod, Ctrl+O, a drop, a file named at start and a file name or URI pasted
+// all load through the same path: the same picture, the same reports, the source kept on a failure.
 TEST_F(WindowTest, EveryWayInLoadsAndReportsAsLaod)
 {
     Activate(form);
@@ -66,6 +67,9 @@ TEST_F(WindowTest, EveryWayInLoadsAndReportsAsLaod)
         {"Ctrl+O", [&](const QString& name) { dialogs.FileNames = {name}; QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier); }},
         {"drop", [&](const QString& name) { QMimeData data; data.setUrls({QUrl::fromLocalFile(name)}); EXPECT_TRUE(Drop(form, &data)); }},
         {"at start", [&](const QString& name) { form.LoadGivenFile(name); }},
+        {"pasted name", [&](const QString& name) { QGuiApplication::clipboard()->setText(name + "\n"); QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier); }},
+        {"pasted URI", [&](const QString& name) { QGuiApplication::clipboard()->setText(QUrl::fromLocalFile(name).toString()); QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier); }},
+        {"pasted file", [&](const QString& name) { auto* data = new QMimeData; data->setUrls({QUrl::fromLocalFile(name)}); QGuiApplication::clipboard()->setMimeData(data); QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier); }},
     };
     const struct {
         QString FileName;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TBitmap.h"
+#include "tests/platform/TestFiles.h"
 
 #include <QImage>
 
@@ -22,4 +23,14 @@ inline TBitmap Checkerboard(int width, int height)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
     return TBitmap::FromImage(image);
+}
+
+// Pixels that differ between two pictures of one size.
+inline int ChangedPixels(const TBitmap& a, const TBitmap& b)
+{
+    int changed = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            changed += PixelOf(a, x, y) != PixelOf(b, x, y);
+    return changed;
 }

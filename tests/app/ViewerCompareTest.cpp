@@ -1,6 +1,7 @@
 // The viewer's before and after: the other pane while Space is held, the
 // split view, the difference, pictures of different sizes, and titles that
 // name the pictures. Each view is grabbed and compared pixel by pixel.
+#include "app/PixelReadout.h"
 #include "tests/app/OpenViewer.h"
 #include "tests/app/TestPictures.h"
 #include "tests/app/WindowFixture.h"
@@ -198,4 +199,84 @@ TEST_F(WindowTest, ViewerTitlesNameTheFileAndTheOperation)
         QCoreApplication::processEvents();
         EXPECT_EQ(result->windowTitle().toStdString(), step.Title.toStdString());
     }
+}
+
+namespace {
+
+// The point of the view in the middle of picture pixel (x, y), and the
+// mouse moved there.
+QPointF ViewPointAt(const PictureCanvas& canvas, int x, int y)
+{
+    return (QPointF(x + 0.5, y + 0.5) - canvas.Origin()) * canvas.Scale() / canvas.devicePixelRatioF();
+}
+
+void MoveMouseTo(PictureCanvas& canvas, const QPointF& at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, canvas.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&canvas, &move);
+}
+
+}  // namespace
+
+// A slider step that changes the result while the difference is shown
+// counts the differing pixels again at once, down to none.
+TEST_F(WindowTest, DifferenceCountFollowsEachStep)
+{
+    form.show();
+    Load(Pattern(64, 48));
+    form.ScrollBar2->setValue(-30);
+    ViewerWindow* viewer = OpenViewer(form.Image2);
+    ASSERT_NE(viewer, nullptr);
+    QTest::keyClick(viewer->Canvas, Qt::Key_D);
+    EXPECT_EQ(viewer->CompareStatus->text(), QStringLiteral("%1 pixels differ").arg(ChangedPixels(Source(), Result())));
+    ASSERT_NE(ChangedPixels(Source(), Result()), 0);
+
+    form.ScrollBar2->setValue(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(viewer->CompareStatus->text(), "0 pixels differ");
+    form.ScrollBar2->setValue(40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(viewer->CompareStatus->text(), QStringLiteral("%1 pixels differ").arg(ChangedPixels(Source(), Result())));
+}
+
+// While Space shows the other pane, and on each side of the split's
+// divider, the status line tells of the picture shown under the mouse.
+TEST_F(WindowTest, PixelReadoutInHoldAndSplitTellsOfThePictureShown)
+{
+    form.show();
+    Load(Pattern(64, 48));
+    form.Button13->click();  // negative: every pixel differs
+    ViewerWindow* viewer = OpenViewer(form.Image2);
+    ASSERT_NE(viewer, nullptr);
+    PictureCanvas& canvas = *viewer->Canvas;
+
+    MoveMouseTo(canvas, ViewPointAt(canvas, 10, 20));
+    EXPECT_EQ(viewer->PixelStatus->text(), PixelReadout(Result(), 10, 20));
+    QTest::keyPress(&canvas, Qt::Key_Space);
+    EXPECT_EQ(viewer->PixelStatus->text(), PixelReadout(Source(), 10, 20));
+    MoveMouseTo(canvas, ViewPointAt(canvas, 50, 5));
+    EXPECT_EQ(viewer->PixelStatus->text(), PixelReadout(Source(), 50, 5));
+    QTest::keyRelease(&canvas, Qt::Key_Space);
+    EXPECT_EQ(viewer->PixelStatus->text(), PixelReadout(Result(), 50, 5));
+
+    QTest::keyClick(&canvas, Qt::Key_S);
+    ASSERT_EQ(canvas.Shown(), PictureCanvas::Showing::Split);
+    for (const QPoint& p : {QPoint(3, 30), QPoint(60, 30)}) {
+        const QPointF at = ViewPointAt(canvas, p.x(), p.y());
+        MoveMouseTo(canvas, at);
+        const TBitmap& shown = at.x() < canvas.DividerX() ? Source() : Result();
+        EXPECT_EQ(viewer->PixelStatus->text(), PixelReadout(shown, p.x(), p.y())) << p.x();
+    }
+}
+
+// What made the result is known from the start: a viewer opened after the
+// step names it.
+TEST_F(WindowTest, ViewerOpenedAfterAStepNamesIt)
+{
+    form.show();
+    Load(Pattern(8, 8));
+    form.ScrollBar1->setValue(90);
+    ViewerWindow* result = OpenViewer(form.Image2);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->windowTitle().toStdString(), QString::fromUtf8("Result: 二值化 90 - App_tests").toStdString());
 }

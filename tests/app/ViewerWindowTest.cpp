@@ -60,7 +60,7 @@ void CloseForGood(ViewerWindow* viewer)
 
 }  // namespace
 
-TEST_F(WindowTest, DoubleClickOnAPaneOpensAViewerOfItsPicture)
+TEST_F(WindowTest, ViewerOfTheSourceShowsItsPictureFitted)
 {
     form.show();
     Load(Pattern(40, 30));
@@ -76,10 +76,32 @@ TEST_F(WindowTest, DoubleClickOnAPaneOpensAViewerOfItsPicture)
     EXPECT_DOUBLE_EQ(view.Scale(), FitScale(view, 40, 30));
     for (const QPoint& p : {QPoint(0, 0), QPoint(39, 0), QPoint(0, 29), QPoint(39, 29), QPoint(17, 11)})
         EXPECT_EQ(ShownAt(*viewer->Canvas, p.x(), p.y()), PixelOf(Source(), p.x(), p.y())) << p.x() << ", " << p.y();
+}
 
-    // The double click is still two presses on the pane, as it always was.
-    EXPECT_TRUE(form.Image2->Transparent());
+// Ctrl+1 opens a viewer of the source, Ctrl+2 and a double click on the
+// result pane one of the result. A double click on the source pane is just
+// the overlay's two presses: the result becomes its transparent copy, and no
+// viewer opens.
+TEST_F(WindowTest, ViewersOpenByKeysAndByADoubleClickOnTheResultOnly)
+{
+    ActivateWindow(form);
+    Load(Pattern(40, 30));
+    form.Button13->click();
+    QCoreApplication::processEvents();
+
+    QTest::mouseDClick(form.Image1, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    EXPECT_TRUE(ViewersOf(form.Image1).isEmpty());
     EXPECT_TRUE(ViewersOf(form.Image2).isEmpty());
+    EXPECT_TRUE(form.Image2->Transparent());
+    EXPECT_TRUE(SameBitmap(Result(), Source()));
+
+    QTest::keyClick(&form, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(ViewersOf(form.Image1).size(), 1);
+    QTest::keyClick(&form, Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(ViewersOf(form.Image2).size(), 1);
+    QTest::mouseDClick(form.Image2, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    EXPECT_EQ(ViewersOf(form.Image2).size(), 2);
+    EXPECT_EQ(ViewersOf(form.Image1).size(), 1);
 }
 
 TEST_F(WindowTest, ViewerFollowsItsPaneAsASliderMoves)

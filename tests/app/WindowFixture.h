@@ -4,8 +4,10 @@
 #include "tests/platform/RecordingDialogs.h"
 #include "tests/platform/TestFiles.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,14 @@ protected:
     {
         picture.SaveToFile(Path(QStringLiteral("source.bmp")));
         Load(Path(QStringLiteral("source.bmp")));
+    }
+
+    // The window as the active one, so that its shortcuts apply.
+    static void ActivateWindow(QWidget& window)
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
     const TBitmap& Source() const { return form.Image1->Picture()->Bitmap(); }

@@ -1,15 +1,16 @@
-// What users of desktop picture tools reach for first, added beside the
-// window's own controls: shortcuts, dropping a file, a pixel's values under
-// the mouse, a viewer of a whole picture, the histogram window and the
-// application's icon.
-#include "app/Bind.h"
-#include "app/HistogramWindow.h"
+// The form's events beyond its own handlers: a dropped file (or the result
+// pane dropped on the source pane), a pixel's values under the mouse, the
+// result pane's double click, menu and drag, keys on the focused control,
+// the window's own windows closing with it, and the application's icon.
+#include "app/NamedFile.h"
 #include "app/PixelReadout.h"
+#include "app/ResultDrag.h"
 #include "app/TForm1.h"
-#include "app/ViewerWindow.h"
 
-#include "platform/FileNames.h"
+#include "platform/TApplication.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -17,24 +18,9 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QShortcut>
 #include <QToolTip>
 
-#include <optional>
-
 namespace {
-
-// The one local file among the dropped things; nothing when there is none
-// or there are several.
-std::optional<QString> DroppedFile(const QMimeData* data)
-{
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile())
-        return std::nullopt;
-    // The path's bytes as the URL carries them, percent-encoded: decoded to
-    // text, a name that is not UTF-8 would lose its bytes.
-    return FileNameOfBytes(QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1()));
-}
 
 // Every size the program carries.
 QIcon ApplicationIcon()
@@ -90,25 +76,9 @@ void CloseOwnWindows(TForm1* form)
 
 }  // namespace
 
-void TForm1::AddShortcutsDropAndTips()
+void TForm1::AddDropAndTips()
 {
     setWindowIcon(ApplicationIcon());
-
-    // The shortcuts work in every window of the program (the viewers, the
-    // histogram window), not only in this one.
-    const auto newShortcut = [this](const QKeySequence& keys) {
-        return new QShortcut(keys, this, nullptr, nullptr, Qt::ApplicationShortcut);
-    };
-    Bind(this, newShortcut(QKeySequence::Open), &QShortcut::activated, &TForm1::Button1Click);
-    Bind(this, newShortcut(QKeySequence::Save), &QShortcut::activated, &TForm1::Button2Click);
-    // Where the platform has no Quit key, Ctrl+Q is.
-    QShortcut* quit = newShortcut(QKeySequence::Quit);
-    if (quit->keys().isEmpty())
-        quit->setKey(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quit, &QShortcut::activated, this, &QWidget::close);
-    connect(newShortcut(QKeySequence(Qt::CTRL | Qt::Key_H)), &QShortcut::activated, this,
-            [this] { HistogramWindow::ShowFor(this); });
-
     setAcceptDrops(true);
 
     for (TImage* pane : {Image1, Image2}) {
@@ -124,7 +94,16 @@ void TForm1::AddShortcutsDropAndTips()
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (DroppedFile(event->mimeData()))
+    if (NamedFile(event->mimeData()) || IsResultDrag(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+// The result pane is taken only where it is dropped on the source pane.
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (IsResultDrag(event->mimeData()) && !Image1->geometry().contains(event->position().toPoint()))
+        event->ignore();
+    else
         event->acceptProposedAction();
 }
 
@@ -132,15 +111,25 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event)
 // not hold up the program the file was dragged from.
 void TForm1::dropEvent(QDropEvent* event)
 {
-    const std::optional<QString> fileName = DroppedFile(event->mimeData());
+    if (IsResultDrag(event->mimeData())) {
+        if (!Image1->geometry().contains(event->position().toPoint()))
+            return;
+        event->acceptProposedAction();
+        QMetaObject::invokeMethod(this, [this] { Application->Handle([this] { ResultToSource(); }); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    const std::optional<QString> fileName = NamedFile(event->mimeData());
     if (!fileName)
         return;
     event->acceptProposedAction();
     QMetaObject::invokeMethod(this, [this, name = *fileName] { LoadGivenFile(name); }, Qt::QueuedConnection);
 }
 
-// A double click still reaches a pane as a press, as before; it also opens
-// a viewer.
+// A press on the source pane is the overlay's press, so nothing added starts
+// with one there. On the result pane a double click still reaches the pane
+// as a press, and opens a viewer; the context menu offers what the keys do;
+// a drag takes the picture to the source pane or to another program.
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress)
@@ -160,15 +149,35 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         ShowReadoutTip(pane, help->pos(), help->globalPos());
         return true;
     }
-    case QEvent::MouseMove:
-        if (QToolTip::isVisible()) {
-            auto* move = static_cast<QMouseEvent*>(event);
-            ShowReadoutTip(pane, move->position().toPoint(), move->globalPosition().toPoint());
+    case QEvent::MouseMove: {
+        auto* move = static_cast<QMouseEvent*>(event);
+        if (resultPressed_ && pane == Image2 && (move->buttons() & Qt::LeftButton)
+            && (move->position().toPoint() - resultPressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+            resultPressed_ = false;
+            Application->Handle([this] { DragResult(); });
+            return true;
         }
+        if (QToolTip::isVisible())
+            ShowReadoutTip(pane, move->position().toPoint(), move->globalPosition().toPoint());
         return false;
+    }
     case QEvent::MouseButtonDblClick:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            (new ViewerWindow(this, pane))->show();
+        if (pane == Image2 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            ViewResult();
+        return false;
+    case QEvent::ContextMenu:
+        if (pane != Image2)
+            return false;
+        ShowResultPaneMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    case QEvent::MouseButtonPress: {
+        auto* press = static_cast<QMouseEvent*>(event);
+        resultPressed_ = pane == Image2 && press->button() == Qt::LeftButton;
+        resultPressedAt_ = press->position().toPoint();
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        resultPressed_ = false;
         return false;
     default:
         return false;
