@@ -1,5 +1,6 @@
 #include "app/HistogramWindow.h"
 
+#include "app/ControlTexts.h"
 #include "app/PaneOrigins.h"
 #include "app/TForm1.h"
 
@@ -149,6 +150,7 @@ HistogramWindow::HistogramWindow(TForm1* form) : QWidget(form, Qt::Window), form
     // A drag of the line is a drag of the scrollbar: the form's handler runs.
     connect(SourceChart, &HistogramChart::ThresholdDragged, form->ScrollBar1, &QScrollBar::setValue);
 
+    ControlTexts::Explain(*this);
     recount_.setSingleShot(true);
     connect(&recount_, &QTimer::timeout, this, &HistogramWindow::Recount);
     resize(560, 520);

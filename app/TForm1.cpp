@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/Bind.h"
+#include "app/ControlTexts.h"
 
 #include "platform/TApplication.h"
 
@@ -88,6 +89,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     SetTabOrder();
     BindOperationControls();
     AddShortcutsDropAndTips();
+    ControlTexts::Explain(*this);
     FormCreate();
 }
 
