@@ -49,8 +49,8 @@ void ControlTexts::Explain(TForm1& form)
         {form.Button1, tr("Load"), tr("Opens a file dialog and shows the chosen picture in the source pane; the result pane keeps its picture"),
          tr("Loads a picture file into the source pane (Ctrl+O)")},
         {form.Button2, tr("Save"),
-         tr("Asks for a file name and whether to replace an existing file, and writes through a temporary file, so "
-            "a failed save leaves the old file as it was"),
+         tr("Asks for a file name, and before it replaces an existing file; writes through a temporary file, so a "
+            "failed save leaves the old file as it was"),
          tr("Saves the result pane's picture in the kind its file name's extension names, BMP when it names none "
             "that can be written (Ctrl+S)")},
         {form.ScrollBar1, tr("Binarization threshold"),

@@ -56,10 +56,6 @@
         <translation>存檔</translation>
     </message>
     <message>
-        <source>Asks for a file name and whether to replace an existing file, and writes through a temporary file, so a failed save leaves the old file as it was</source>
-        <translation>詢問檔名以及是否取代既有檔案，並經由暫存檔寫入，因此存檔失敗時舊檔保持原樣</translation>
-    </message>
-    <message>
         <source>Saves the result pane&apos;s picture in the kind its file name&apos;s extension names, BMP when it names none that can be written (Ctrl+S)</source>
         <translation>以檔名副檔名所指的格式儲存結果窗格的圖片，副檔名不是可寫入的格式時存成 BMP（Ctrl+S）</translation>
     </message>
@@ -398,6 +394,10 @@
     <message>
         <source>Size, the gray levels&apos; minimum, maximum, mean and standard deviation of the result, and, when both have the same size, how many pixels differ from the source</source>
         <translation>結果的大小、灰階值的最小值、最大值、平均值與標準差，以及兩者大小相同時與來源不同的像素數</translation>
+    </message>
+    <message>
+        <source>Asks for a file name, and before it replaces an existing file; writes through a temporary file, so a failed save leaves the old file as it was</source>
+        <translation>詢問檔名，取代既有檔案前也會先詢問；經由暫存檔寫入，因此存檔失敗時舊檔保持原樣</translation>
     </message>
 </context>
 <context>
