@@ -120,7 +120,7 @@ void ControlTexts::Explain(ViewerWindow& viewer, bool ofSource)
         tr("Shows a pane's whole picture and follows the pane; Esc closes it, H opens the histogram window"));
     Give({
         {viewer.Canvas, ofSource ? tr("Whole source picture") : tr("Whole result picture"),
-         tr("+ and − or the wheel zoom, 1 shows one picture pixel per screen pixel, F fits the picture, a drag or "
+         tr("+ and - or the wheel zoom, 1 shows one picture pixel per screen pixel, F fits the picture, a drag or "
             "the arrow keys pan; while the panes have the same size, Space shows the other pane, S splits source "
             "and result at a divider that a drag moves, D shows where they differ")},
         {viewer.PixelStatus, tr("Pixel under the mouse"),

@@ -268,10 +268,6 @@
         <translation>整張結果圖片</translation>
     </message>
     <message>
-        <source>+ and − or the wheel zoom, 1 shows one picture pixel per screen pixel, F fits the picture, a drag or the arrow keys pan; while the panes have the same size, Space shows the other pane, S splits source and result at a divider that a drag moves, D shows where they differ</source>
-        <translation>+ 與 − 或滾輪縮放，1 以一個螢幕像素顯示一個圖片像素，F 使圖片符合視窗，拖曳或方向鍵平移；兩個窗格大小相同時，按住空白鍵顯示另一個窗格，S 以可拖曳的分隔線並排來源與結果，D 顯示兩者不同之處</translation>
-    </message>
-    <message>
         <source>Pixel under the mouse</source>
         <translation>滑鼠下的像素</translation>
     </message>
@@ -398,6 +394,10 @@
     <message>
         <source>Asks for a file name, and before it replaces an existing file; writes through a temporary file, so a failed save leaves the old file as it was</source>
         <translation>詢問檔名，取代既有檔案前也會先詢問；經由暫存檔寫入，因此存檔失敗時舊檔保持原樣</translation>
+    </message>
+    <message>
+        <source>+ and - or the wheel zoom, 1 shows one picture pixel per screen pixel, F fits the picture, a drag or the arrow keys pan; while the panes have the same size, Space shows the other pane, S splits source and result at a divider that a drag moves, D shows where they differ</source>
+        <translation>+ 與 - 或滾輪縮放，1 以一個螢幕像素顯示一個圖片像素，F 使圖片符合視窗，拖曳或方向鍵平移；兩個窗格大小相同時，按住空白鍵顯示另一個窗格，S 以可拖曳的分隔線並排來源與結果，D 顯示兩者不同之處</translation>
     </message>
 </context>
 <context>
