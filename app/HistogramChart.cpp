@@ -61,6 +61,16 @@ const char* NameOf(int curve)
     }
 }
 
+// A line one device pixel wide, at any screen scale, is drawn line by line;
+// a wider one (a pen one point wide on a screen of scale 2) is outlined and
+// filled, many times slower.
+QPen DevicePixelPen(const QColor& colour)
+{
+    QPen pen(colour, 1);
+    pen.setCosmetic(true);
+    return pen;
+}
+
 // The least step of 1, 2 or 5 times a power of ten that reaches tallest in
 // at most steps steps.
 std::uint64_t CountStep(std::uint64_t tallest, int steps)
@@ -263,7 +273,7 @@ void HistogramChart::DrawAxes(QPainter& painter)
     const QColor text = palette().color(QPalette::Text);
     for (const int level : LevelTicks) {
         const double x = XOfLevel(level);
-        painter.setPen(mark);
+        painter.setPen(DevicePixelPen(mark));
         painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + TickLength));
         const QString label = QString::number(level);
         const double width = metrics.horizontalAdvance(label);
@@ -277,10 +287,10 @@ void HistogramChart::DrawAxes(QPainter& painter)
     const double tallest = Scaled(TallestCount());
     for (const CountTick& tick : CountTicks()) {
         const double y = YIn(plot, tallest, tick.Count);
-        painter.setPen(mark);
+        painter.setPen(DevicePixelPen(mark));
         painter.drawLine(QPointF(plot.left() - TickLength, y), QPointF(plot.left(), y));
         if (tick.Count) {
-            painter.setPen(across);
+            painter.setPen(DevicePixelPen(across));
             painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         }
         painter.setPen(text);
@@ -312,7 +322,7 @@ void HistogramChart::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
     const QRectF plot = Plot();
-    painter.setPen(palette().color(QPalette::Mid));
+    painter.setPen(DevicePixelPen(palette().color(QPalette::Mid)));
     painter.drawRect(plot);
     DrawAxes(painter);
     if (!histograms_)
@@ -328,9 +338,7 @@ void HistogramChart::paintEvent(QPaintEvent*)
             QPolygonF line(256);
             for (int level = 0; level < 256; ++level)
                 line[level] = QPointF(XOfLevel(level), YIn(plot, tallest, counts[level]));
-            // A pen one pixel wide is drawn line by line; a wider one is
-            // outlined and filled, many times slower.
-            painter.setPen(QPen(ColourOf(curve), 1));
+            painter.setPen(DevicePixelPen(ColourOf(curve)));
             painter.drawPolyline(line);
         }
     }
