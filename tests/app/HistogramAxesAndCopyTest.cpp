@@ -213,3 +213,27 @@ TEST_F(WindowTest, HistogramCtrlCCopiesTheLinesAsTextAndTheChartsAsAnImage)
     QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(programsCopies, 1);
 }
+
+// The curves are one device pixel wide at any screen scale, which Qt draws
+// line by line: across a flat stretch of the red curve, the column's red ink
+// adds up to one pixel.
+TEST_F(WindowTest, HistogramCurvesAreOneDevicePixelWide)
+{
+    QImage picture(51, 13, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(y < 10 ? 100 + x : 200, 0, 0));  // red 100..150 ten times each
+    Load(TBitmap::FromImage(picture));
+    HistogramWindow* window = OpenHistogram(form);
+    for (QCheckBox* box : {window->GrayShown, window->GreenShown, window->BlueShown})
+        box->click();
+    HistogramChart* chart = window->SourceChart;
+    const QImage grabbed = chart->grab().toImage();
+    const double ratio = grabbed.devicePixelRatio();
+    const int x = static_cast<int>(std::lround(chart->XOfLevel(110) * ratio));
+    const double y = chart->YOfCount(10);
+    double ink = 0;
+    for (int row = static_cast<int>(std::floor((y - 4) * ratio)); row <= static_cast<int>(std::ceil((y + 4) * ratio)); ++row)
+        ink += (255 - grabbed.pixelColor(x, row).green()) / (255.0 - 40);  // the red curve's green is 40
+    EXPECT_NEAR(ink, 1, 0.2) << "at scale " << ratio;
+}
