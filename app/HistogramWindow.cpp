@@ -1,16 +1,24 @@
 #include "app/HistogramWindow.h"
 
+#include "app/ControlTexts.h"
 #include "app/PaneOrigins.h"
 #include "app/SourceLevels.h"
 #include "app/TForm1.h"
 
 #include "imaging/Threads.h"
+#include "platform/Exception.h"
 #include "platform/TApplication.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QVBoxLayout>
+
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -45,6 +53,24 @@ void AddStretchMarkers(std::vector<HistogramChart::Marker>& markers, int mean, c
     markers.push_back({toBlack, colour, QStringLiteral("→0")});
     if (toWhite <= 255)
         markers.push_back({toWhite, colour, QStringLiteral("→255")});
+}
+
+// The two images, top above bottom, in 32-bit pixels; raises "Out of system
+// resources" when the image cannot be had.
+QImage Stacked(const QImage& top, const QImage& bottom)
+{
+    const QImage parts[] = {top.convertToFormat(QImage::Format_RGB32), bottom.convertToFormat(QImage::Format_RGB32)};
+    QImage stacked(std::max(parts[0].width(), parts[1].width()), parts[0].height() + parts[1].height(),
+                   QImage::Format_RGB32);
+    if (top.isNull() || bottom.isNull() || parts[0].isNull() || parts[1].isNull() || stacked.isNull())
+        throw OutOfResources();
+    stacked.fill(Qt::white);
+    int y = 0;
+    for (const QImage& part : parts)
+        for (int row = 0; row < part.height(); ++row, ++y)
+            std::memcpy(stacked.scanLine(y), part.constScanLine(row), part.bytesPerLine());
+    stacked.setDevicePixelRatio(top.devicePixelRatio());
+    return stacked;
 }
 
 QCheckBox* NewCheckBox(const QString& caption, QWidget* parent, bool checked)
@@ -119,18 +145,40 @@ HistogramWindow::HistogramWindow(TForm1* form)
     // A drag of the line is a drag of the scrollbar: the form's handler runs.
     connect(SourceChart, &HistogramChart::ThresholdDragged, form->ScrollBar1, &QScrollBar::setValue);
 
+    ControlTexts::Explain(*this);
     recount_.setSingleShot(true);
     connect(&recount_, &QTimer::timeout, this, &HistogramWindow::Recount);
     resize(560, 520);
     Recount();
 }
 
+// Ctrl+C here is this window's copy: taken before any shortcut of the
+// program's, which would otherwise copy a pane.
+bool HistogramWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void HistogramWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)
         close();
+    else if (event->matches(QKeySequence::Copy))
+        Application->Handle([this] { CopyToClipboard(); });
     else
         QWidget::keyPressEvent(event);
+}
+
+void HistogramWindow::CopyToClipboard()
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setText(SourceStatistics->text() + QLatin1Char('\n') + ResultStatistics->text() + QLatin1Char('\n'));
+    data->setImageData(Stacked(SourceChart->grab().toImage(), ResultChart->grab().toImage()));
+    QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
 HistogramWindow::~HistogramWindow()

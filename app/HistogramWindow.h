@@ -26,7 +26,8 @@ class TImage;
 // follows both panes; on the source's chart it shows the binarize threshold
 // (a line that a drag moves, and ScrollBar1 with it) and, after a contrast
 // stretch, the levels it mapped to 0 and 255; after a brightness change, the
-// shift on the result's chart. One per window.
+// shift on the result's chart. Ctrl+C copies the statistics lines as text
+// and the charts as an image. One per window.
 //
 // It counts on a thread of its own, in the time the cores have to spare, so
 // that a step is not held up (the source's levels it takes from the count
@@ -44,6 +45,11 @@ public:
     // shown.
     void WaitUntilCounted();
 
+    // Puts the statistics lines (as text) and the charts, the source's above
+    // the result's (as an image in device pixels), on the clipboard. Raises
+    // "Out of system resources" when the image cannot be made.
+    void CopyToClipboard();
+
     QCheckBox* GrayShown;
     QCheckBox* RedShown;
     QCheckBox* GreenShown;
@@ -55,6 +61,7 @@ public:
     QLabel* ResultStatistics;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

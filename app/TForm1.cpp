@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/Bind.h"
+#include "app/ControlTexts.h"
 
 #include "platform/TApplication.h"
 
@@ -89,6 +90,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     BindOperationControls();
     AddShortcuts();
     AddDropAndTips();
+    ControlTexts::Explain(*this);
     FormCreate();
 }
 

@@ -1,5 +1,6 @@
 #include "app/ViewerWindow.h"
 
+#include "app/ControlTexts.h"
 #include "app/HistogramWindow.h"
 #include "app/PaneOrigins.h"
 #include "app/TForm1.h"
@@ -47,6 +48,7 @@ ViewerWindow::ViewerWindow(TForm1* form, TImage* pane) : QWidget(pane, Qt::Windo
     for (TImage* each : {form->Image1, form->Image2})
         connect(each, &TImage::PictureShown, Canvas, &PictureCanvas::PictureChanged);
     connect(PaneOrigins::Of(form), &PaneOrigins::Changed, this, &ViewerWindow::ShowTitle);
+    ControlTexts::Explain(*this, pane == form->Image1);
     resize(720, 540);
     Canvas->setFocus();
     Canvas->FitToView();

@@ -1,0 +1,165 @@
+// Every control of the three windows explained, as a screen reader and the
+// mouse find them: accessible names and descriptions, one-line tooltips on
+// buttons and sliders, labels as the labels of what they describe; in
+// Traditional Chinese under that translation, the form's captions as they
+// are in every language.
+#include "app/HistogramWindow.h"
+#include "app/Translation.h"
+#include "app/ViewerWindow.h"
+#include "tests/app/WindowFixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAccessible>
+#include <QLineEdit>
+
+#include <vector>
+
+namespace {
+
+// The form, a viewer of each pane and the histogram window.
+std::vector<QWidget*> WindowsOf(TForm1& form)
+{
+    return {&form, new ViewerWindow(&form, form.Image1), new ViewerWindow(&form, form.Image2),
+            HistogramWindow::ShowFor(&form)};
+}
+
+// A window and every widget in it, in the order they were made (the windows
+// it owns have their own).
+std::vector<QWidget*> WidgetsOf(QWidget* window)
+{
+    std::vector<QWidget*> widgets{window};
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (widget->window() == window)
+            widgets.push_back(widget);
+    return widgets;
+}
+
+std::vector<QWidget*> EveryWidgetOf(TForm1& form)
+{
+    std::vector<QWidget*> widgets;
+    for (QWidget* window : WindowsOf(form))
+        for (QWidget* widget : WidgetsOf(window))
+            widgets.push_back(widget);
+    return widgets;
+}
+
+QString Described(QWidget* widget)
+{
+    return QStringLiteral("%1 \"%2\"").arg(widget->metaObject()->className(), widget->accessibleName());
+}
+
+bool HasTip(QWidget* widget)
+{
+    return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractSlider*>(widget);
+}
+
+// What the form's description fixes: a control's caption or text, a
+// window's title.
+QString CaptionOf(QWidget* widget)
+{
+    if (widget->isWindow())
+        return widget->windowTitle();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit->text();
+    return {};
+}
+
+const QLocale TraditionalChinese(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
+
+}  // namespace
+
+TEST_F(WindowTest, EveryControlOfTheThreeWindowsIsExplained)
+{
+    const std::vector<QWidget*> widgets = EveryWidgetOf(form);
+    ASSERT_GE(widgets.size(), 25u + 2 * 5 + 10);  // the form and its 24 controls, two viewers, the histogram window
+    for (QWidget* widget : widgets) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr) << Described(widget).toStdString();
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << Described(widget).toStdString();
+        EXPECT_FALSE(accessible->text(QAccessible::Description).isEmpty()) << Described(widget).toStdString();
+        if (!widget->isWindow()) {
+            EXPECT_FALSE(widget->accessibleName().isEmpty()) << Described(widget).toStdString();
+        }
+        if (HasTip(widget)) {
+            EXPECT_FALSE(widget->toolTip().isEmpty()) << Described(widget).toStdString();
+            EXPECT_FALSE(widget->toolTip().contains(QLatin1Char('\n'))) << Described(widget).toStdString();
+        }
+    }
+}
+
+// A screen reader reads a label as the label of its buddy, and the buddy as
+// labelled by it.
+TEST_F(WindowTest, EveryLabelIsTheLabelOfWhatItDescribes)
+{
+    int labels = 0;
+    for (QWidget* widget : EveryWidgetOf(form)) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (!label)
+            continue;
+        ++labels;
+        ASSERT_NE(label->buddy(), nullptr) << Described(label).toStdString();
+        QAccessibleInterface* buddy = QAccessible::queryAccessibleInterface(label->buddy());
+        bool labelled = false;
+        for (const auto& [other, relation] : buddy->relations(QAccessible::Label))
+            labelled = labelled || other->object() == label;
+        EXPECT_TRUE(labelled) << Described(label).toStdString();
+    }
+    EXPECT_EQ(labels, 2 + 3 * 2 + 2);
+    EXPECT_EQ(form.Label1->buddy(), form.ScrollBar1);
+    EXPECT_EQ(form.Label2->buddy(), form.ScrollBar2);
+}
+
+TEST_F(WindowTest, TraditionalChineseTranslatesEveryTextAndNoCaption)
+{
+    const std::vector<QWidget*> english = EveryWidgetOf(form);
+    const Translation translation(TraditionalChinese);
+    ASSERT_TRUE(translation.Installed());
+    TForm1 translatedForm;
+    const std::vector<QWidget*> translated = EveryWidgetOf(translatedForm);
+    ASSERT_EQ(translated.size(), english.size());
+    for (std::size_t i = 0; i < english.size(); ++i) {
+        const std::string what = Described(english[i]).toStdString();
+        EXPECT_EQ(CaptionOf(translated[i]), CaptionOf(english[i])) << what;
+        const std::pair<QString, QString> texts[] = {
+            {english[i]->accessibleName(), translated[i]->accessibleName()},
+            {english[i]->accessibleDescription(), translated[i]->accessibleDescription()},
+            {english[i]->toolTip(), translated[i]->toolTip()},
+        };
+        for (const auto& [inEnglish, inChinese] : texts) {
+            EXPECT_EQ(inChinese.isEmpty(), inEnglish.isEmpty()) << what;
+            if (!inEnglish.isEmpty()) {
+                EXPECT_NE(inChinese, inEnglish) << what;
+            }
+        }
+    }
+    EXPECT_EQ(translatedForm.Button4->toolTip(),
+              QString::fromUtf8("灰階值大於臨界值處為白色，其餘為黑色；灰階值 = 0.299 R + 0.587 G + 0.114 B，"
+                                "無條件捨去，因此白色為 254"));
+    EXPECT_EQ(translatedForm.Button4->text(), QString::fromUtf8("二值化"));
+}
+
+// The program carries Traditional Chinese; any other language keeps the
+// English texts.
+TEST(Translation, IsChosenByTheLocale)
+{
+    const struct {
+        QLocale Locale;
+        bool Installed;
+    } cases[] = {
+        {TraditionalChinese, true},
+        {QLocale(QStringLiteral("zh_TW")), true},
+        {QLocale(QLocale::English, QLocale::UnitedStates), false},
+        {QLocale::c(), false},
+    };
+    for (const auto& c : cases) {
+        const Translation translation(c.Locale);
+        EXPECT_EQ(translation.Installed(), c.Installed) << c.Locale.name().toStdString();
+    }
+    const Translation chinese(TraditionalChinese);
+    EXPECT_EQ(QCoreApplication::translate("ControlTexts", "Grayscale"), QString::fromUtf8("灰階"));
+}
