@@ -175,13 +175,10 @@ TEST_F(WindowTest, HistogramReadoutShowsTheLevelAndEachShownCurvesCountUnderTheM
     EXPECT_EQ(TipAt(*window->ResultChart, window->ResultChart->XOfLevel(60), ""), "");  // no result yet
 }
 
-// Ctrl+C in the histogram window is its own copy, even beside a copy of the
-// program's that works in every window.
+// Ctrl+C in the histogram window is its own copy, beside the main window's
+// copy of its picture.
 TEST_F(WindowTest, HistogramCtrlCCopiesTheLinesAsTextAndTheChartsAsAnImage)
 {
-    QShortcut programsCopy(QKeySequence::Copy, &form, nullptr, nullptr, Qt::ApplicationShortcut);
-    int programsCopies = 0;
-    QObject::connect(&programsCopy, &QShortcut::activated, [&] { ++programsCopies; });
     Load(OneColour(30, 20, qRgb(200, 120, 40)));
     form.Button13->click();  // negative
     HistogramWindow* window = OpenHistogram(form);
@@ -190,7 +187,6 @@ TEST_F(WindowTest, HistogramCtrlCCopiesTheLinesAsTextAndTheChartsAsAnImage)
 
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : window, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(programsCopies, 0);
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->text(), window->SourceStatistics->text() + "\n" + window->ResultStatistics->text() + "\n");
@@ -208,10 +204,13 @@ TEST_F(WindowTest, HistogramCtrlCCopiesTheLinesAsTextAndTheChartsAsAnImage)
         EXPECT_EQ(source.size(), window->SourceChart->size() * ratio);
     }
 
-    // Elsewhere Ctrl+C is the program's.
+    // In the main window Ctrl+C copies the result pane's picture.
     Activate(form);
     QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(programsCopies, 1);
+    const QMimeData* picture = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->hasText());
+    EXPECT_EQ(Rgb32(qvariant_cast<QImage>(picture->imageData())), Rgb32(form.Image2->Picture()->Bitmap().Image()));
 }
 
 // The curves are one device pixel wide at any screen scale, which Qt draws
