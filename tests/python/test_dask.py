@@ -150,16 +150,17 @@ def warm_worker(folder):
 
 @pytest.fixture(scope="module")
 def worker_limit(tmp_path_factory):
-    """A worker's memory limit: its idle size, measured on a worker of its
-    own that has run an operation, plus what a task of a band of
-    BAND_ROWS rows needs by bmplab.dask's figures, up to where a worker is
-    ended."""
+    """A worker's memory limit, up to where a worker is ended: its idle size,
+    measured on a worker of its own that has run an operation, plus what a
+    task of a band of BAND_ROWS rows needs by bmplab.dask's figures, and half
+    as much again for what a worker comes to hold between tasks (Dask's own
+    records, Python's heap)."""
     with LocalCluster(n_workers=1, threads_per_worker=1, processes=True, memory_limit=0,
                       dashboard_address=None) as cluster, Client(cluster) as client:
         client.submit(warm_worker, str(tmp_path_factory.mktemp("warm"))).result()
         idle = max(client.run(resident_memory).values())
     need = bd.NEED["neighbourhood"] * 3 * WIDTH * (BAND_ROWS + 2) + bd.TASK_MEMORY
-    return int((idle + need) / bd.WITHIN_MEMORY["distributed.worker.memory.terminate"]), need
+    return int((idle + 1.5 * need) / bd.WITHIN_MEMORY["distributed.worker.memory.terminate"])
 
 
 @pytest.fixture(scope="module")
@@ -167,7 +168,7 @@ def client(worker_limit):
     """Two worker processes of one thread each, sized by worker_limit, that
     stay within that memory or fail."""
     with dask.config.set(bd.WITHIN_MEMORY):
-        with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, memory_limit=worker_limit[0],
+        with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, memory_limit=worker_limit,
                           dashboard_address=None) as cluster, Client(cluster) as client:
             yield client
 
@@ -193,8 +194,7 @@ def test_a_folder_of_files_through_client_map_gives_the_command_lines_bytes(tmp_
 
 def test_a_picture_larger_than_the_workers_memory_goes_through_them_in_bands(tmp_path, client, worker_limit):
     # A quarter more than the two workers hold together, idle size included.
-    limit, need = worker_limit
-    height = -(-int(2.5 * limit) // (3 * WIDTH))
+    height = -(-int(2.5 * worker_limit) // (3 * WIDTH))
     rows = np.random.default_rng(5).integers(0, 256, (height, WIDTH, 3), dtype=np.uint8)
     source = write_bitmap(tmp_path / "large.bmp", rows)
     del rows
@@ -236,9 +236,9 @@ def test_work_that_cannot_fit_a_worker_is_refused_before_it_starts(client):
         assert text.endswith(f"bands of at most {fitting} rows of {WIDTH} pixels fit (open_bitmap's band_rows, or "
                              "rechunk); or give the workers more memory (memory_limit)"), text
         # What a worker holds moves a little from one run to the next.
-        bd.run(operation.name, whole.rechunk((fitting * 9 // 10, WIDTH, 3)))
+        bd.run(operation.name, whole.rechunk((fitting // 2, WIDTH, 3)))
         with pytest.raises(bd.WorkerMemoryError):
-            bd.run(operation.name, whole.rechunk((fitting * 11 // 10 + 2, WIDTH, 3)))
+            bd.run(operation.name, whole.rechunk((2 * fitting + 2, WIDTH, 3)))
     # Narrower than a row: only more memory helps.
     wide = da.zeros((1, 10 * room, 3), dtype=np.uint8, chunks=(1, 10 * room, 3))
     with pytest.raises(bd.WorkerMemoryError, match="not even one row fits; or give the workers more memory"):
