@@ -43,6 +43,7 @@ sudo=""
 installed() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}' | sort; }
 recommended=$(apt-cache depends python3-dask python3-distributed | awk '$1 == "Recommends:" && $2 !~ /^</ {print $2}' | sort -u)
 before=$(installed)
+$sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --install-recommends $recommended
 added=$(comm -13 <(echo "$before") <(installed))
 trap '[ -z "$added" ] || DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq $added' EXIT
