@@ -4,7 +4,8 @@
 # UndefinedBehaviorSanitizer (without the Python module: a sanitized module
 # only loads into a Python that has the sanitizer preloaded). Then the
 # imaging suite once more, built with the plain loops alone (no
-# processor-specific code).
+# processor-specific code), and the Python suites once more with Dask's
+# recommended packages installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
