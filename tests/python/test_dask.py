@@ -211,7 +211,8 @@ def test_the_bands_chosen_fit_the_workers(tmp_path, client):
     assert 0 < bd.band_bytes() < room
     source = write_bitmap(tmp_path / "in.bmp", random_picture(300, WIDTH))
     rows = bd.open_bitmap(source).chunks[0][0]
-    assert 3 * WIDTH * rows <= bd.band_bytes() < 3 * WIDTH * (rows + 1)
+    assert 1 < rows < 300
+    assert max(bd.NEED[split] for split in bd.BANDED) * 3 * WIDTH * rows + bd.TASK_MEMORY <= room
     for operation in bmplab.OPERATIONS:
         if bd.SPLITS[operation.name] != "new-size":
             bd.run(operation.name, bd.open_bitmap(source))  # refuses none
