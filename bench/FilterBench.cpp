@@ -93,8 +93,16 @@ const Pipeline kPipelines[] = {
 
 #endif
 
-// The filters, by the names of their declarations.
-constexpr const char* kFilters[] = {"lpf", "mpf", "edge", "dilate", "erode"};
+// The 3x3 filters: the operations that make each pixel from its
+// neighbourhood.
+std::vector<const imaging::Operation*> Filters()
+{
+    std::vector<const imaging::Operation*> filters;
+    for (const imaging::Operation& operation : imaging::Operations())
+        if (operation.Split == imaging::SplitKind::Neighbourhood)
+            filters.push_back(&operation);
+    return filters;
+}
 
 // Least of the repetitions' times: on a shared machine the steadiest figure.
 double Least(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
@@ -133,8 +141,8 @@ int main(int argc, char** argv)
 {
     PrintBenchThreads();
     SetOpenCvThreads();
-    for (const char* name : kFilters)
-        Register(std::string("Filter/") + name, RunFilter, imaging::FindOperation(name));
+    for (const imaging::Operation* filter : Filters())
+        Register(std::string("Filter/") + filter->Name, RunFilter, filter);
 #ifdef BMPLAB_WITH_OPENCV
     for (const Pipeline& p : kPipelines)
         Register(std::string("OpenCV/") + p.name, RunOpenCv, p.step);
@@ -151,7 +159,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&keeper);
     benchmark::Shutdown();
 
-    for (const char* name : kFilters) {
+    for (const imaging::Operation* filter : Filters()) {
+        const char* name = filter->Name;
         const auto ours = keeper.Times.find(std::string("Filter/") + name);
         const auto theirs = keeper.Times.find(std::string("OpenCV/") + name);
         if (ours != keeper.Times.end() && theirs != keeper.Times.end())

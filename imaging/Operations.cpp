@@ -52,44 +52,54 @@ void StretchedPart(const PartSetting& setting, const ConstPixelRows& source, con
 constexpr Operation AllOperations[] = {
     {.Name = "gray",
      .Summary = "grayscale: every pixel becomes its gray level",
+     .Split = SplitKind::PerPixel,
      .Rewrite = Plain<Grayscale>,
      .MakePart = RewrittenPart<Plain<Grayscale>>},
     {.Name = "binarize",
      .Summary = "white where the gray level is above the threshold, black elsewhere",
+     .Split = SplitKind::PerPixel,
      .Setting = OperationSetting{"threshold", 't', "the threshold", 0, 255, 125, false},
      .Rewrite = Binarize,
      .MakePart = RewrittenPart<Binarize>},
     {.Name = "brightness",
      .Summary = "adds the offset to every byte, within 0..255",
+     .Split = SplitKind::PerPixel,
      .Setting = OperationSetting{"offset", 'd', "the offset", -255, 255, 100, false},
      .Rewrite = Brightness,
      .MakePart = RewrittenPart<Brightness>},
     {.Name = "negative",
      .Summary = "every byte becomes 255 minus itself",
+     .Split = SplitKind::PerPixel,
      .Rewrite = Plain<Negative>,
      .MakePart = RewrittenPart<Plain<Negative>>},
     {.Name = "lpf",
      .Summary = "3x3 mean (low-pass filter) of the blue byte",
+     .Split = SplitKind::Neighbourhood,
      .Rewrite = Plain<MeanFilter>,
      .MakePart = PlainPart<MeanFilterPart>},
     {.Name = "mpf",
      .Summary = "3x3 median of the blue byte",
+     .Split = SplitKind::Neighbourhood,
      .Rewrite = Plain<MedianFilter>,
      .MakePart = PlainPart<MedianFilterPart>},
     {.Name = "edge",
      .Summary = "edge detection on the blue byte",
+     .Split = SplitKind::Neighbourhood,
      .Rewrite = Plain<EdgeFilter>,
      .MakePart = PlainPart<EdgeFilterPart>},
     {.Name = "dilate",
      .Summary = "dilation: sum of the eight neighbours' blue bytes, at most 255",
+     .Split = SplitKind::Neighbourhood,
      .Rewrite = Plain<DilationFilter>,
      .MakePart = PlainPart<DilationFilterPart>},
     {.Name = "erode",
      .Summary = "erosion: bitwise AND of the 3x3 blue bytes",
+     .Split = SplitKind::Neighbourhood,
      .Rewrite = Plain<ErosionFilter>,
      .MakePart = PlainPart<ErosionFilterPart>},
     {.Name = "rotate",
      .Summary = "turns the picture about its corner, white around it",
+     .Split = SplitKind::NewSize,
      .Setting = OperationSetting{"angle", 'a', "whole degrees, clockwise", INT_MIN, INT_MAX, 45, true},
      .SizeOf = [](int angle, int width, int height) {
          const Rotation rotation = PlanRotation(angle, width, height);
@@ -104,11 +114,13 @@ constexpr Operation AllOperations[] = {
      }},
     {.Name = "contrast",
      .Summary = "contrast stretch of each channel about its mean",
+     .Split = SplitKind::WholeMeans,
      .Rewrite = Plain<ColourContrast>,
      .MakePart = StretchedPart<StretchPart>,
      .MeansOf = ChannelMeans},
     {.Name = "gray-contrast",
      .Summary = "grayscale, then contrast stretch about the mean gray level",
+     .Split = SplitKind::WholeMeans,
      .Rewrite = Plain<GrayContrast>,
      .MakePart = StretchedPart<GrayStretchPart>,
      .MeansOf = GrayMeans},
@@ -128,6 +140,17 @@ static_assert(IdNames(OperationId::Gray, "gray") && IdNames(OperationId::Binariz
               && IdNames(OperationId::Contrast, "contrast") && IdNames(OperationId::GrayContrast, "gray-contrast"));
 
 }  // namespace
+
+const char* SplitName(SplitKind split)
+{
+    switch (split) {
+    case SplitKind::PerPixel: return "pixel";
+    case SplitKind::Neighbourhood: return "neighbourhood";
+    case SplitKind::WholeMeans: return "means";
+    case SplitKind::NewSize: return "new-size";
+    }
+    return "";
+}
 
 std::span<const Operation> Operations()
 {

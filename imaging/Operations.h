@@ -26,6 +26,19 @@ struct PictureSize {
     int Width, Height;
 };
 
+// How an operation's result can be made in pieces, for work cut in bands or
+// tiles of the source (Dask, the benchmarks).
+enum class SplitKind {
+    PerPixel,      // each pixel from that pixel alone
+    Neighbourhood, // each pixel from the 3x3 pixels about it
+    WholeMeans,    // each pixel from itself and the whole source's means
+    NewSize,       // a picture of a new size, each pixel from anywhere in the source
+};
+
+// The split's name where it is shown to users (Python): "pixel",
+// "neighbourhood", "means", "new-size".
+const char* SplitName(SplitKind split);
+
 // What a part of a result is made with: the operation's value and, for an
 // operation that takes them, the means of the whole source's blue, green and
 // red (see Operation::MeansOf).
@@ -49,6 +62,7 @@ struct PartSetting {
 struct Operation {
     const char* Name;
     const char* Summary;
+    SplitKind Split;
     std::optional<OperationSetting> Setting = std::nullopt;
     void (*Rewrite)(const PixelRows& rows, int value) = nullptr;
     PictureSize (*SizeOf)(int value, int width, int height) = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/RunOperation.h"
 #include "platform/StrToInt.h"
 #include "python/PictureArrays.h"
+#include "python/Splits.h"
 
 #include <QFileInfo>
 
@@ -281,6 +282,7 @@ PYBIND11_MODULE(_bmplab, module)
     });
 
     DefineOperations(module);
+    DefineSplits(module);
     module.def("read", Read,
                "Reads a picture file as the programs do (its kind by its extension: bmp, jpg, jpeg, png, ico)\n"
                "into a new array of shape (height, width, 3) and dtype uint8, in the given byte order.\n"

@@ -43,7 +43,10 @@ imaging::ConstPixelRows RowsOfArray(const py::object& object)
         throw py::type_error("expected a numpy array of shape (height, width, 3) and dtype uint8, not " +
                              std::string(py::str(py::type::of(object).attr("__name__"))));
     const auto array = py::reinterpret_borrow<py::array>(object);
-    if (!array.dtype().is(py::dtype::of<std::uint8_t>()))
+    // Compared by what the type is, not by identity: an array that comes
+    // through pickle (a Dask chunk sent to a worker) has a dtype object of
+    // its own.
+    if (array.dtype().kind() != 'u' || array.dtype().itemsize() != 1)
         throw py::type_error("expected an array of dtype uint8, not " + std::string(py::str(array.dtype())));
     if (array.ndim() != 3 || array.shape(2) != 3)
         throw py::value_error("expected an array of shape (height, width, 3), not " + ShapeText(array));

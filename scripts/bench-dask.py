@@ -1,7 +1,6 @@
 """The Python half of scripts/bench-dask.sh: a picture beyond the programs'
 bound through Dask workers given a fraction of it (see there)."""
 import os
-import resource
 import subprocess
 import sys
 import threading
@@ -19,11 +18,13 @@ from bmplab import _bmplab
 
 class PeakMemory(threading.Thread):
     """The peak of the resident memory of this process's children together
-    (the workers and their nannies), sampled every tenth of a second."""
+    (the workers and their nannies), and of the largest one, sampled every
+    tenth of a second. It never holds the process up at its end, as when the
+    run fails."""
 
     def __init__(self):
-        super().__init__()
-        self.peak = 0
+        super().__init__(daemon=True)
+        self.peak = self.largest = 0
         self.done = threading.Event()
 
     def run(self):
@@ -32,9 +33,11 @@ class PeakMemory(threading.Thread):
             total = 0
             for child in parent.children(recursive=True):
                 try:
-                    total += child.memory_info().rss
+                    size = child.memory_info().rss
                 except psutil.Error:
-                    pass
+                    continue
+                total += size
+                self.largest = max(self.largest, size)
             self.peak = max(self.peak, total)
 
 
@@ -69,21 +72,21 @@ def main():
             sampler = PeakMemory()
             sampler.start()
             started = time.monotonic()
-            bands = bd.open_bitmap(source, band_rows=band_rows)
+            # Bands as bmplab.dask chooses them for these workers.
+            bands = bd.open_bitmap(source)
             bd.write_bitmap(bd.run(operation, bands), result)
             elapsed = time.monotonic() - started
             sampler.done.set()
             sampler.join()
             limit = next(iter(client.scheduler_info()["workers"].values()))["memory_limit"]
-    largest = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss * 1024
-    print(f"dask {operation}: {elapsed:.0f} s ({width * height / 1e6 / elapsed:.1f} Mpixels/s), bands of {band_rows} rows, "
+    print(f"dask {operation}: {elapsed:.0f} s ({width * height / 1e6 / elapsed:.1f} Mpixels/s), bands of {bands.chunks[0][0]} rows, "
           f"2 workers of {limit / 1e9:.2f} GB ({2 * limit / size:.0%} of the picture together)")
-    print(f"peak memory: largest worker {largest / 1e9:.2f} GB, the workers and their nannies together {sampler.peak / 1e9:.2f} GB")
+    print(f"peak memory: largest worker {sampler.largest / 1e9:.2f} GB, the workers and their nannies together {sampler.peak / 1e9:.2f} GB")
 
     # Three bands of the result against the operation on those rows (and one
     # more on each side, where there is one) read straight from the source:
     # for the operations that need no more of the picture than that.
-    if operation not in bd.POINT_OPERATIONS | bd.NEIGHBOURHOOD_OPERATIONS:
+    if bd.SPLITS[operation] not in ("pixel", "neighbourhood"):
         print(f"{operation} needs the whole picture: no band is checked")
         return
     function = getattr(bmplab, operation.replace("-", "_"))

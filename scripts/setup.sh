@@ -4,7 +4,8 @@
 #            the codec libraries, and the Python module's pybind11 and numpy
 #   run      a virtual display for machines without one, the captions' fonts
 #   test     GoogleTest, Google Benchmark, the validators and tools the suites run
-#            (pytest, Dask, GNU parallel, an sshd and rsync for the ssh recipes)
+#            (pytest, Dask, GNU parallel, an sshd and rsync for the ssh recipes,
+#            setuptools, wheel, venv and build for installing the Python package)
 #   fuzz     clang with libFuzzer
 #   package  what CPack needs to build a .deb, and Debian's checker of packages
 #   shot     what scripts/screenshot.sh drives the window with
@@ -17,6 +18,7 @@ declare -A group=(
   [run]="xvfb xauth fonts-arphic-uming fonts-liberation2"
   [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream bash-completion groff-base parallel
           python3-pytest python3-dask python3-distributed openssh-server openssh-client rsync
+          python3-setuptools python3-wheel python3-venv python3-build
           libjpeg-turbo-progs libtiff-tools webp libheif-examples libavif-bin"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file lintian"

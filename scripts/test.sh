@@ -4,7 +4,8 @@
 # UndefinedBehaviorSanitizer (without the Python module: a sanitized module
 # only loads into a Python that has the sanitizer preloaded). Then the
 # imaging suite once more, built with the plain loops alone (no
-# processor-specific code).
+# processor-specific code), and the Python suites once more with Dask's
+# recommended packages installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -32,3 +33,20 @@ run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBMPLAB_SANITIZE=ON 
 cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DBMPLAB_PLAIN_KERNELS=ON -DBMPLAB_BENCH=OFF >/dev/null
 cmake --build build-plain -j"$jobs" --target imaging_tests
 BMPLAB_THREADS=8 build-plain/tests/imaging/imaging_tests --gtest_brief=1
+
+# The Python suites once more with Dask's recommended packages installed, as
+# most installs have them: every worker then imports pandas and scipy, and
+# the Dask suite sizes its workers by what they hold. What this adds is
+# removed again at the end, so that the runs above stay as setup.sh leaves
+# the machine.
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+installed() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 == "ii" {print $2}' | sort; }
+recommended=$(apt-cache depends python3-dask python3-distributed | awk '$1 == "Recommends:" && $2 !~ /^</ {print $2}' | sort -u)
+before=$(installed)
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --install-recommends $recommended
+added=$(comm -13 <(echo "$before") <(installed))
+trap '[ -z "$added" ] || DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq $added' EXIT
+echo "test: the Python suites again, with Dask's recommended packages: $(echo $added)"
+ctest --test-dir build --output-on-failure -j"$jobs" -R '^python_(module|dask|ssh)$'

@@ -68,6 +68,7 @@ struct StripeFill {
 const imaging::Operation Stripes{
     .Name = "stripes",
     .Summary = "rows of one byte each",
+    .Split = imaging::SplitKind::NewSize,
     .SizeOf = [](int, int, int) { return imaging::PictureSize{Width, Height}; },
     .Fill = StripeFill::Fill,
 };

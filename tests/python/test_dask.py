@@ -1,14 +1,18 @@
 """Dask arrays in bands and tiles give the whole picture's bytes; bitmaps
 move band by band; a cluster of two worker processes gives the command
 line's bytes, for a folder of files and for a picture larger than the
-memory the workers are given."""
+memory the workers are given; work that cannot fit a worker is refused
+before it starts. The workers' limits are their measured idle size plus what
+the run needs, so the tests hold whatever the workers import (Debian's
+recommended packages make every worker import pandas and scipy)."""
 import os
 
 import dask
 import dask.array as da
 import numpy as np
 import pytest
-from distributed import Client, LocalCluster
+import psutil
+from distributed import Client, KilledWorker, LocalCluster
 
 import bmplab
 import bmplab.dask as bd
@@ -107,12 +111,64 @@ def test_a_failed_write_leaves_the_old_file_and_nothing_else(tmp_path, monkeypat
     assert file_bytes(tmp_path / "short.bmp") == file_bytes(tmp_path / "whole.bmp")
 
 
+def test_bands_are_dasks_chunk_size_without_a_client(tmp_path):
+    source = write_bitmap(tmp_path / "in.bmp", random_picture(50, 100))
+    with dask.config.set({"array.chunk-size": "3000B"}):
+        assert bd.band_bytes() == 3000
+        assert bd.open_bitmap(source).chunks[0] == (10,) * 5
+    with pytest.raises(ValueError, match="band_rows must be 1 or more, not 0"):
+        bd.open_bitmap(source, band_rows=0)
+
+
+def test_a_worker_ended_while_writing_is_told_as_its_memory(tmp_path, monkeypatch):
+    def killed(*arguments, **options):
+        raise KilledWorker("store-map-1", None, 0)
+
+    monkeypatch.setattr(da, "store", killed)
+    with pytest.raises(bd.WorkerMemoryError) as raised:
+        bd.write_bitmap(da.zeros((4, 4, 3), dtype=np.uint8, chunks=2), tmp_path / "out.bmp")
+    assert str(raised.value).startswith(f"a worker was ended while {tmp_path / 'out.bmp'} was being written, most "
+                                        "likely past its memory limit: use smaller bands")
+    assert isinstance(raised.value, bmplab.Error) and isinstance(raised.value, MemoryError)
+    assert os.listdir(tmp_path) == []
+
+
+# The picture larger than the workers' memory: rows of this width, in bands
+# of BAND_ROWS rows.
+WIDTH, BAND_ROWS = 12000, 100
+
+
+def resident_memory():
+    return psutil.Process().memory_info().rss
+
+
+def warm_worker(folder):
+    """What a worker holds once it has run an operation on bands."""
+    source = write_bitmap(os.path.join(folder, "warm.bmp"), random_picture(8, 8))
+    bd.write_bitmap(bd.run("edge", bd.open_bitmap(source, band_rows=2)), os.path.join(folder, "warm-edge.bmp"))
+
+
 @pytest.fixture(scope="module")
-def client():
-    """Two worker processes of 150 MB each, one thread each, that stay within
-    that memory or fail."""
+def worker_limit(tmp_path_factory):
+    """A worker's memory limit, up to where a worker is ended: its idle size,
+    measured on a worker of its own that has run an operation, plus what a
+    task of a band of BAND_ROWS rows needs by bmplab.dask's figures, and half
+    as much again for what a worker comes to hold between tasks (Dask's own
+    records, Python's heap)."""
+    with LocalCluster(n_workers=1, threads_per_worker=1, processes=True, memory_limit=0,
+                      dashboard_address=None) as cluster, Client(cluster) as client:
+        client.submit(warm_worker, str(tmp_path_factory.mktemp("warm"))).result()
+        idle = max(client.run(resident_memory).values())
+    need = bd.NEED["neighbourhood"] * 3 * WIDTH * (BAND_ROWS + 2) + bd.TASK_MEMORY
+    return int((idle + 1.5 * need) / bd.WITHIN_MEMORY["distributed.worker.memory.terminate"])
+
+
+@pytest.fixture(scope="module")
+def client(worker_limit):
+    """Two worker processes of one thread each, sized by worker_limit, that
+    stay within that memory or fail."""
     with dask.config.set(bd.WITHIN_MEMORY):
-        with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, memory_limit="150MB",
+        with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, memory_limit=worker_limit,
                           dashboard_address=None) as cluster, Client(cluster) as client:
             yield client
 
@@ -136,15 +192,71 @@ def test_a_folder_of_files_through_client_map_gives_the_command_lines_bytes(tmp_
         assert file_bytes(tmp_path / "dask" / name) == file_bytes(tmp_path / "cli" / name), name
 
 
-def test_a_picture_larger_than_the_workers_memory_goes_through_them_in_bands(tmp_path, client):
-    # 12000 x 10000 pixels, 360 MB: more than the two workers hold together.
-    height, width = 10000, 12000
-    rows = np.random.default_rng(5).integers(0, 256, (height, width, 3), dtype=np.uint8)
+def test_a_picture_larger_than_the_workers_memory_goes_through_them_in_bands(tmp_path, client, worker_limit):
+    # A quarter more than the two workers hold together, idle size included.
+    height = -(-int(2.5 * worker_limit) // (3 * WIDTH))
+    rows = np.random.default_rng(5).integers(0, 256, (height, WIDTH, 3), dtype=np.uint8)
     source = write_bitmap(tmp_path / "large.bmp", rows)
     del rows
     run_cli("edge", source, str(tmp_path / "cli.bmp"))
 
-    bands = bd.open_bitmap(source, band_rows=100)
+    bands = bd.open_bitmap(source, band_rows=BAND_ROWS)
     bd.write_bitmap(bd.run("edge", bands), tmp_path / "dask.bmp")
     assert set(client.run(lambda: 1)) == set(client.scheduler_info()["workers"]), "no worker was lost"
     assert file_bytes(tmp_path / "dask.bmp") == file_bytes(tmp_path / "cli.bmp")
+
+
+def test_the_bands_chosen_fit_the_workers(tmp_path, client):
+    room = bd.worker_room()
+    assert 0 < bd.band_bytes() < room
+    source = write_bitmap(tmp_path / "in.bmp", random_picture(300, WIDTH))
+    rows = bd.open_bitmap(source).chunks[0][0]
+    assert 1 < rows < 300
+    assert max(bd.NEED[split] for split in bd.BANDED) * 3 * WIDTH * rows + bd.TASK_MEMORY <= room
+    for operation in bmplab.OPERATIONS:
+        if bd.SPLITS[operation.name] != "new-size":
+            bd.run(operation.name, bd.open_bitmap(source))  # refuses none
+
+
+def test_work_that_cannot_fit_a_worker_is_refused_before_it_starts(client):
+    room = bd.worker_room()
+    height = int(room // (3 * WIDTH)) + 1  # one band of more than a worker holds
+    whole = da.zeros((height, WIDTH, 3), dtype=np.uint8, chunks=(height, WIDTH, 3))
+    for operation in bmplab.OPERATIONS:
+        with pytest.raises(bd.WorkerMemoryError) as raised:
+            bd.run(operation.name, whole)
+        text = str(raised.value)
+        assert "\n" not in text
+        if bd.SPLITS[operation.name] == "new-size":
+            assert text.startswith(f"{operation.name} runs on the whole picture, which needs about "), text
+            assert text.endswith("give the workers more memory (memory_limit), or run it on one machine "
+                                 f"(bmplab.{operation.name} on a numpy array)"), text
+            continue
+        assert text.startswith(f"{operation.name} needs about "), text
+        fitting = int(text.split("bands of at most ")[1].split()[0])
+        assert text.endswith(f"bands of at most {fitting} rows of {WIDTH} pixels fit (open_bitmap's band_rows, or "
+                             "rechunk); or give the workers more memory (memory_limit)"), text
+        # What a worker holds moves a little from one run to the next.
+        bd.run(operation.name, whole.rechunk((fitting // 2, WIDTH, 3)))
+        with pytest.raises(bd.WorkerMemoryError):
+            bd.run(operation.name, whole.rechunk((2 * fitting + 2, WIDTH, 3)))
+    # Narrower than a row: only more memory helps.
+    wide = da.zeros((1, 10 * room, 3), dtype=np.uint8, chunks=(1, 10 * room, 3))
+    with pytest.raises(bd.WorkerMemoryError, match="not even one row fits; or give the workers more memory"):
+        bd.run("gray", wide)
+
+
+def test_chunks_sent_to_the_workers_are_taken_as_they_come(client):
+    # Pickled on the way, each chunk has a uint8 dtype object of its own.
+    picture = random_picture(29, 41, seed=4)
+    sent = da.from_array(picture, chunks=(7, 41, 3))
+    for name in ("gray", "edge", "gray-contrast"):
+        operation = next(o for o in bmplab.OPERATIONS if o.name == name)
+        np.testing.assert_array_equal(bd.run(name, sent).compute(), operation.function(picture))
+
+
+def test_a_rotation_that_fits_a_worker_runs_whole_there(client):
+    picture = random_picture(40, 30, seed=9)
+    turned = bd.run("rotate", da.from_array(picture, chunks=(10, 30, 3)), angle="30")
+    assert turned.numblocks == (1, 1, 1)
+    np.testing.assert_array_equal(turned.compute(), bmplab.rotate(picture, angle="30"))
