@@ -119,7 +119,7 @@ void StretchPart(const ConstPixelRows& source, const PixelRows& result, const Pi
                  const std::array<int, 3>& means)
 {
     const std::ptrdiff_t left = std::ptrdiff_t{3} * part.Left;
-    const auto bytes = static_cast<std::size_t>(3 * std::max(part.Right - part.Left, 0));
+    const std::size_t bytes = 3 * static_cast<std::size_t>(std::max(part.Right - part.Left, 0));
     for (int y = part.Top; y < part.Bottom; ++y)
         StretchBytes(source.ScanLine(y) + left, result.ScanLine(y) + left, bytes, means);
 }
@@ -128,11 +128,10 @@ void GrayStretchPart(const ConstPixelRows& source, const PixelRows& result, cons
                      const std::array<int, 3>& means)
 {
     const std::ptrdiff_t left = std::ptrdiff_t{3} * part.Left;
-    const auto bytes = static_cast<std::size_t>(3 * std::max(part.Right - part.Left, 0));
+    const std::size_t bytes = 3 * static_cast<std::size_t>(std::max(part.Right - part.Left, 0));
     for (int y = part.Top; y < part.Bottom; ++y)
         std::memcpy(result.ScanLine(y) + left, source.ScanLine(y) + left, bytes);
-    const PixelRows rows{result.ScanLine(part.Top) + left, result.Stride, part.Right - part.Left,
-                         part.Bottom - part.Top};
+    const PixelRows rows = PartOf(result, part);
     Grayscale(rows);
     StretchPart(rows, rows, {0, 0, rows.Width, rows.Height}, means);
 }
