@@ -1,6 +1,7 @@
 // The bmplab module for Python: one function per operation of the one
-// declaration (imaging/Operations), on numpy arrays, and the picture files
-// as the programs read and write them.
+// declaration (imaging/Operations), run on the numpy arrays' memory where it
+// lies, and the picture files as the programs read and write them.
+#include "imaging/Bands.h"
 #include "imaging/ContrastStretch.h"
 #include "imaging/Operations.h"
 #include "imaging/SettingText.h"
@@ -9,16 +10,24 @@
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
 #include "platform/PictureFile.h"
-#include "platform/RunOperation.h"
+#include "platform/PixelBuffer.h"
 #include "platform/StrToInt.h"
+#include "platform/TBitmap.h"
 #include "python/PictureArrays.h"
 
 #include <QFileInfo>
+#include <QtGlobal>
 
 #include <pybind11/stl.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <deque>
 #include <optional>
 
@@ -26,65 +35,120 @@ namespace py = pybind11;
 
 namespace {
 
-// bmplab.Error, which carries the programs' texts.
-py::exception<Exception>* ErrorType = nullptr;
+// A file that cannot be read or written: the programs' text, and what the
+// system says of the file (0 when it says nothing more), for an OSError that
+// is also a bmplab.Error.
+struct FileFailure : std::runtime_error {
+    FileFailure(const Exception& failure, int number, std::string name)
+        : std::runtime_error(failure.what()), Errno(number), Name(std::move(name))
+    {
+    }
+    int Errno;
+    std::string Name;
+};
+
+// bmplab.Error, which carries the programs' texts, and the classes that are
+// also the ones Python code expects.
+struct ErrorTypes {
+    py::object Error, InvalidValue, MissingFile, FileDenied, FileFailure;
+};
+ErrorTypes* Errors = nullptr;
 
 // Operations run on at most threads threads when given (1 or more), else on
 // every core the process may use.
 void LimitThreads(const std::optional<int>& threads)
 {
     if (threads && *threads < 1)
-        throw py::value_error("threads must be 1 or more, not " + std::to_string(*threads));
+        throw InvalidValue("threads must be 1 or more, not " + std::to_string(*threads));
     imaging::SetThreadLimitForThisThread(threads ? *threads : INT_MAX);
 }
 
-// The file name of a str, bytes or path object, byte for byte as the
-// programs take one from their command line.
-QString FileName(const py::object& path)
-{
-    const py::bytes encoded = py::module_::import("os").attr("fsencode")(path);
-    return FileNameOfBytes(QByteArray::fromStdString(std::string(encoded)));
-}
-
 // The setting's value from what the caller gave: a whole number in its
-// range; for a setting typed as text also a str, read by the angle box's
-// rules.
+// range (a Python int, or anything that is one, as numpy's integers are);
+// for a setting typed as text also a str, read by the angle box's rules.
 int SettingValue(const imaging::OperationSetting& setting, const py::object& given)
 {
     const std::string name = setting.LongName;
-    if (setting.TypedAsText && py::isinstance<py::str>(given))
-        return StrToInt(QString::fromStdString(given.cast<std::string>()));
+    if (setting.TypedAsText && py::isinstance<py::str>(given)) {
+        try {
+            return StrToInt(QString::fromStdString(given.cast<std::string>()));
+        } catch (const Exception& failure) {
+            throw InvalidValue(failure.what());
+        }
+    }
     const std::string expected = setting.TypedAsText ? "a whole number or its text"
                                                      : "a whole number " + std::to_string(setting.Min) + ".." +
                                                            std::to_string(setting.Max);
     const std::string givenText = py::repr(given);
-    if (!py::isinstance<py::int_>(given) || py::isinstance<py::bool_>(given))
+    // A truth value is no number here, though Python counts it as one.
+    const bool truth = PyBool_Check(given.ptr()) || std::string(py::type::of(given).attr("__name__").cast<std::string>()) == "bool_";
+    if (truth || !PyIndex_Check(given.ptr()))
         throw py::type_error(name + " takes " + expected + ", not " + givenText);
+    const auto number = py::reinterpret_steal<py::object>(PyNumber_Index(given.ptr()));
+    if (!number)
+        throw py::error_already_set();
     int overflow = 0;
-    const long long value = PyLong_AsLongLongAndOverflow(given.ptr(), &overflow);
+    const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
     if (overflow != 0 || value < setting.Min || value > setting.Max)
-        throw py::value_error(name + " takes " + expected + ", not " + givenText);
+        throw InvalidValue(name + " takes " + expected + ", not " + givenText);
     return static_cast<int>(value);
 }
 
-// Runs operation with value on a copy of the array's picture and returns
-// the result as a new array in the same byte order.
-py::array Run(const imaging::Operation& operation, int value, const py::object& array, const std::string& orderName,
-              const std::optional<int>& threads)
+py::array Run(const imaging::Operation& operation, int value, const py::object& array, imaging::ChannelOrder order);
+
+// The result made on three bytes per pixel (made) in the form of the array
+// given: gray for a gray array, with the alpha of the given array (rotated
+// with the picture when it has a new size) for one of four bytes per pixel.
+py::array InFormOf(ArrayPicture& given, py::array made, const imaging::PixelRows& rows,
+                   const imaging::Operation& operation, int value)
 {
-    const imaging::ConstPixelRows rows = RowsOfArray(array);
-    const bool rgb = ByteOrderNamed(orderName) == ByteOrder::Rgb;
-    LimitThreads(threads);
-    TBitmap result;
-    imaging::PixelRows resultRows;
+    if (given.Channels() == 3)
+        return made;
+    py::array shaped = NewArray(rows.Height, rows.Width, given.Channels());
+    if (given.Channels() == 1) {
+        py::gil_scoped_release release;
+        TakeGray(rows, shaped);
+        return shaped;
+    }
+    const py::object alpha = given.Array()[py::make_tuple(py::ellipsis(), 3)];
+    const py::array alphaOfResult = operation.Fill ? Run(operation, value, alpha, rows.Order) : py::array(given.Array());
+    py::gil_scoped_release release;
+    JoinAlpha(rows, alphaOfResult, shaped);
+    return shaped;
+}
+
+// Runs operation with value on the array's picture and returns the result
+// as a new array in the same form and byte order. An operation in place
+// rewrites a copy of the pixels made in the new array, one that makes a
+// picture of a new size fills the new array from the pixels where they lie.
+py::array Run(const imaging::Operation& operation, int value, const py::object& array, imaging::ChannelOrder order)
+{
+    ArrayPicture given(array, order);
+    if (given.Empty())
+        return given.EmptyResult();
+    const imaging::PictureSize size = operation.SizeOf ? operation.SizeOf(value, given.Width(), given.Height())
+                                                       : imaging::PictureSize{given.Width(), given.Height()};
+    py::array made = NewArray(std::max(size.Height, 0), std::max(size.Width, 0), 3);
+    const imaging::PixelRows rows = RowsOfNew(made, order);
     {
         py::gil_scoped_release release;
-        result = RunOperation(operation, value, TBitmap(CopyPicture(rows, rgb)));
-        resultRows = result.Rows();
-        if (rgb)
-            SwapRedAndBlue(resultRows);
+        if (operation.Fill) {
+            if (rows.Width > 0 && rows.Height > 0)
+                operation.Fill(value, given.Rows(), rows, {});
+        } else {
+            given.CopyTo(rows);
+            operation.Rewrite(rows, value);
+        }
     }
-    return ArrayOver(std::move(result), resultRows);
+    return InFormOf(given, std::move(made), rows, operation, value);
+}
+
+py::array RunOperation(const imaging::Operation& operation, int value, const py::object& array,
+                       const std::string& orderName, const std::optional<int>& threads)
+{
+    const imaging::ChannelOrder order = ChannelOrderNamed(orderName);
+    LimitThreads(threads);
+    return Run(operation, value, array, order);
 }
 
 std::string Docstring(const imaging::Operation& operation)
@@ -93,13 +157,17 @@ std::string Docstring(const imaging::Operation& operation)
     text += ".\n\n";
     if (operation.Setting)
         text += std::string(operation.Setting->LongName) + ": " + imaging::SettingText(*operation.Setting) + ".\n";
-    text += "array: a numpy array of shape (height, width, 3) and dtype uint8, read where it lies (any row\n"
-            "stride, each row's pixels side by side).\n"
-            "order: 'rgb' (the default) or 'bgr', the order of each pixel's bytes, in and out.\n"
+    text += "array: a numpy array of dtype uint8 and shape (height, width, 3), (height, width, 4) (the\n"
+            "fourth byte alpha, kept as it is) or (height, width) (gray: a level v is the pixel (v, v, v)),\n"
+            "with any strides; read where it lies when each row's pixels are 3 bytes side by side.\n"
+            "order: 'rgb' (the default) or 'bgr', in any case: the order of each pixel's bytes, in and out.\n"
             "threads: the most threads to run on; every core by default.\n"
-            "Returns a new array; raises bmplab.Error with the program's text when the operation fails.\n";
+            "Returns a new C-contiguous array of the same form: gray for a gray array (every operation\n"
+            "keeps a gray picture gray), with the alpha for one of four bytes per pixel; an empty array\n"
+            "for an empty one. Raises bmplab.Error with the program's text when the operation fails.\n";
     if (operation.Fill)
-        text += "The result has a size of its own: on a Dask array this operation runs on the whole picture.\n";
+        text += "The result has a size of its own (the alpha turned with the picture, opaque around it):\n"
+                "on a Dask array this operation runs on the whole picture.\n";
     return text;
 }
 
@@ -124,7 +192,7 @@ void DefineOperations(py::module_& module)
             module.def(
                 name,
                 [op](const py::object& array, const std::string& order, std::optional<int> threads) {
-                    return Run(*op, 0, array, order, threads);
+                    return RunOperation(*op, 0, array, order, threads);
                 },
                 Docstring(operation).c_str(), py::arg("array"), py::kw_only(), py::arg("order") = "rgb",
                 py::arg("threads") = py::none());
@@ -138,7 +206,7 @@ void DefineOperations(py::module_& module)
             name,
             [op](const py::object& array, const py::object& value, const std::string& order,
                  std::optional<int> threads) {
-                return Run(*op, SettingValue(*op->Setting, value), array, order, threads);
+                return RunOperation(*op, SettingValue(*op->Setting, value), array, order, threads);
             },
             Docstring(operation).c_str(), py::arg("array"), py::arg(setting.LongName) = fallback, py::kw_only(),
             py::arg("order") = "rgb", py::arg("threads") = py::none());
@@ -148,24 +216,75 @@ void DefineOperations(py::module_& module)
     module.attr("_DECLARED") = py::tuple(declared);
 }
 
-py::array Read(const py::object& path, const std::string& orderName)
+// The picture files: every call that reads or writes one is here.
+
+// The file name of a str, bytes or path object, byte for byte as the
+// programs take one from their command line. A NUL byte would end the name
+// early, so a name that holds one is refused.
+QString FileName(const py::object& path)
 {
-    const bool rgb = ByteOrderNamed(orderName) == ByteOrder::Rgb;
-    const QString name = FileName(path);
-    TBitmap picture;
-    imaging::PixelRows rows;
-    {
-        py::gil_scoped_release release;
-        picture = ReadPictureFile(name, PictureKindOf(name));
-        rows = picture.Rows();
-        if (rgb)
-            SwapRedAndBlue(rows);
-    }
-    return ArrayOver(std::move(picture), rows);
+    const std::string encoded = py::bytes(py::module_::import("os").attr("fsencode")(path));
+    if (encoded.find('\0') != std::string::npos)
+        throw InvalidValue("a file name cannot hold a NUL byte, and " + std::string(py::repr(path)) + " does");
+    return FileNameOfBytes(QByteArray::fromStdString(encoded));
 }
 
-// The kind written under a name: by its extension (bmp, png, jpg, jpeg, case
-// ignored), a bitmap when it has none.
+// What the system says of a file that cannot be opened for reading: why not
+// (errno), 0 when it opens.
+int WhyNotReadable(const QString& name)
+{
+    const int descriptor = open(name.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno;
+    struct stat status {};
+    const bool folder = fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
+    close(descriptor);
+    return folder ? EISDIR : 0;
+}
+
+// Why a file cannot be made in its folder (errno), 0 when nothing says so.
+int WhyNotWritable(const QString& name)
+{
+    const QByteArray folder = QFileInfo(name).absolutePath().toLocal8Bit();
+    return access(folder.constData(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+py::array Read(const py::object& path, const std::string& orderName)
+{
+    const imaging::ChannelOrder order = ChannelOrderNamed(orderName);
+    const QString name = FileName(path);
+    TBitmap picture;
+    try {
+        py::gil_scoped_release release;
+        picture = ReadPictureFile(name, PictureKindOf(name));
+    } catch (const Exception& failure) {
+        if (failure.Message() == CannotOpenFile(name).Message())
+            throw FileFailure(failure, WhyNotReadable(name), name.toStdString());
+        throw;
+    }
+    // The programs' rows are padded to 4 bytes: the array gets its own,
+    // unpadded, in the order asked for.
+    py::array result = NewArray(picture.Height(), picture.Width(), 3);
+    const imaging::PixelRows to = RowsOfNew(result, order);
+    py::gil_scoped_release release;
+    const imaging::ConstPixelRows from = picture.SourceRows();
+    const int blue = imaging::BlueByte(order), red = imaging::RedByte(order);
+    imaging::RunBands(imaging::SplitIntoBands(from.Height, from.Width), [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const std::uint8_t* p = from.ScanLine(y);
+            std::uint8_t* q = to.ScanLine(y);
+            for (std::ptrdiff_t x = 0; x < from.Width; ++x, p += 3, q += 3) {
+                q[blue] = p[0];
+                q[1] = p[1];
+                q[red] = p[2];
+            }
+        }
+    });
+    return result;
+}
+
+// The kind written under a name: by its extension, through the registry of
+// kinds; a bitmap when it has none.
 const PictureKind& KindToWrite(const QString& name)
 {
     const QString extension = QFileInfo(name).suffix();
@@ -173,43 +292,68 @@ const PictureKind& KindToWrite(const QString& name)
         return BitmapKind();
     const PictureKind* kind = PictureKindNamed(extension);
     if (!kind || !kind->Writable)
-        throw py::value_error("cannot write a picture named '" + name.toStdString() +
-                              "': its name must end in .bmp, .png, .jpg or .jpeg, or have no extension");
+        throw InvalidValue("cannot write a picture named '" + name.toStdString() +
+                           "': its name must end in .bmp, .png, .jpg or .jpeg, or have no extension");
     return *kind;
 }
 
 void Write(const py::object& array, const py::object& path, int quality, const std::string& orderName)
 {
-    const imaging::ConstPixelRows rows = RowsOfArray(array);
-    const bool rgb = ByteOrderNamed(orderName) == ByteOrder::Rgb;
+    const imaging::ChannelOrder order = ChannelOrderNamed(orderName);
+    ArrayPicture picture(array, order);
     const QString name = FileName(path);
     const PictureKind& kind = KindToWrite(name);
     if (quality < 1 || quality > 100)
-        throw py::value_error("quality takes a whole number 1..100, not " + std::to_string(quality));
-    py::gil_scoped_release release;
-    // The writer reads the program's own layout: blue first, each row
-    // padded to a multiple of 4 bytes with zeros.
-    const PixelBuffer copy = CopyPicture(rows, rgb);
-    WritePictureFile(copy.Rows(), kind, name, quality);
+        throw InvalidValue("quality takes a whole number 1..100, not " + std::to_string(quality));
+    if (picture.Empty())
+        throw InvalidValue("a picture file holds at least 1 x 1 pixels, and the array is empty");
+    try {
+        py::gil_scoped_release release;
+        // The writer reads the program's own layout: blue first, each row
+        // padded to a multiple of 4 bytes with zeros.
+        PixelBuffer copy(picture.Width(), picture.Height());
+        const imaging::ConstPixelRows from = picture.Rows();
+        const imaging::PixelRows to = copy.Rows();
+        const int blue = imaging::BlueByte(order), red = imaging::RedByte(order);
+        imaging::RunBands(imaging::SplitIntoBands(from.Height, from.Width), [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                const std::uint8_t* p = from.ScanLine(y);
+                std::uint8_t* q = to.ScanLine(y);
+                for (std::ptrdiff_t x = 0; x < from.Width; ++x, p += 3, q += 3) {
+                    q[0] = p[blue];
+                    q[1] = p[1];
+                    q[2] = p[red];
+                }
+            }
+        });
+        copy.ClearPadding();
+        WritePictureFile(copy.Rows(), kind, name, quality);
+    } catch (const Exception& failure) {
+        if (failure.Message() == CannotCreateFile(name).Message())
+            throw FileFailure(failure, WhyNotWritable(name), name.toStdString());
+        throw;
+    }
 }
 
 py::array Stretch(const py::object& array, const std::array<int, 3>& means, const std::optional<int>& threads)
 {
-    const imaging::ConstPixelRows rows = RowsOfArray(array);
     for (const int mean : means)
         if (mean < 0 || mean > 255)
-            throw py::value_error("each mean takes a whole number 0..255, not " + std::to_string(mean));
+            throw InvalidValue("each mean takes a whole number 0..255, not " + std::to_string(mean));
     LimitThreads(threads);
-    PixelBuffer picture;
+    // Each byte is stretched where it lies, about the mean given in the same
+    // place: the array's order is the means' order.
+    ArrayPicture given(array, imaging::ChannelOrder::Bgr);
+    if (given.Empty())
+        return given.EmptyResult();
+    py::array made = NewArray(given.Height(), given.Width(), 3);
+    const imaging::PixelRows rows = RowsOfNew(made, imaging::ChannelOrder::Bgr);
     {
         py::gil_scoped_release release;
-        // Each byte is stretched where it lies, about the mean given in the
-        // same place: the array's order is the means' order.
-        picture = CopyPicture(rows, false);
-        imaging::StretchChannels(picture.Rows(), means);
+        given.CopyTo(rows);
+        imaging::StretchChannels(rows, means);
     }
-    const imaging::PixelRows result = picture.Rows();
-    return ArrayOver(std::move(picture), result);
+    return InFormOf(given, std::move(made), rows, imaging::OperationOf(imaging::OperationId::Contrast), 0);
 }
 
 // The shape of what operation (a name as in Python) makes of a picture of
@@ -227,7 +371,7 @@ py::tuple ResultShape(const std::string& name, py::ssize_t height, py::ssize_t w
         const imaging::PictureSize size = operation.SizeOf(v, static_cast<int>(width), static_cast<int>(height));
         return py::make_tuple(size.Height, size.Width, 3);
     }
-    throw py::value_error("no operation named '" + name + "'");
+    throw InvalidValue("no operation named '" + name + "'");
 }
 
 // Where the rows of a plain 24-bit bitmap file lie, from the file's first
@@ -265,21 +409,58 @@ py::bytes BitmapHeaders(int width, int height)
 
 PYBIND11_MODULE(_bmplab, module)
 {
+    // A warning of Qt's is none of the caller's business: failures reach
+    // them as exceptions, and nothing else of the module writes to stderr.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+
     // Kept for the life of the process: the interpreter may be gone when
     // static objects are destroyed.
-    ErrorType = new py::exception<Exception>(module, "Error");
-    ErrorType->doc() = "A failure with the text the programs show for it (\"Out of system resources\", ...).";
+    const auto error = py::exception<Exception>(module, "Error");
+    error.doc() = "A failure with the text the programs show for it (\"Out of system resources\", ...).";
+    const auto errorClass = [&](const char* name, PyObject* python, const char* doc) {
+        // str() is the programs' text alone, as for bmplab.Error, though an
+        // OSError's would put its errno and file name around it.
+        py::dict members;
+        members["__str__"] = py::handle(PyExc_BaseException).attr("__str__");
+        py::object made = py::reinterpret_steal<py::object>(
+            PyErr_NewExceptionWithDoc((std::string("bmplab.") + name).c_str(), doc,
+                                      py::make_tuple(error, py::handle(python)).ptr(), members.ptr()));
+        if (!made)
+            throw py::error_already_set();
+        module.attr(name) = made;
+        return made;
+    };
+    Errors = new ErrorTypes{
+        error,
+        errorClass("InvalidValue", PyExc_ValueError, "A value the module cannot take: a ValueError and a bmplab.Error."),
+        errorClass("MissingFile", PyExc_FileNotFoundError,
+                   "A file or folder that does not exist: a FileNotFoundError and a bmplab.Error."),
+        errorClass("FileDenied", PyExc_PermissionError,
+                   "A file the system does not let this process open: a PermissionError and a bmplab.Error."),
+        errorClass("FileFailure", PyExc_OSError, "A file that cannot be read or written: an OSError and a bmplab.Error."),
+    };
     py::register_exception_translator([](std::exception_ptr failure) {
         try {
             if (failure)
                 std::rethrow_exception(failure);
+        } catch (const FileFailure& e) {
+            const py::object& type = e.Errno == ENOENT || e.Errno == ENOTDIR ? Errors->MissingFile
+                                     : e.Errno == EACCES || e.Errno == EPERM ? Errors->FileDenied
+                                                                             : Errors->FileFailure;
+            py::object raised = type(e.what());
+            raised.attr("errno") = e.Errno == 0 ? py::object(py::none()) : py::object(py::int_(e.Errno));
+            raised.attr("strerror") = e.Errno == 0 ? py::object(py::none()) : py::object(py::str(std::strerror(e.Errno)));
+            raised.attr("filename") = py::bytes(e.Name).attr("decode")("utf-8", "surrogateescape");
+            PyErr_SetObject(type.ptr(), raised.ptr());
+        } catch (const InvalidValue& e) {
+            PyErr_SetString(Errors->InvalidValue.ptr(), e.what());
         } catch (const Exception& e) {
-            (*ErrorType)(e.what());
+            PyErr_SetString(Errors->Error.ptr(), e.what());
         } catch (const std::bad_alloc&) {
-            (*ErrorType)(OutOfResources().what());
+            PyErr_SetString(Errors->Error.ptr(), OutOfResources().what());
         }
     });
-
+    module.attr("__version__") = BMPLAB_VERSION;
     DefineOperations(module);
     module.def("read", Read,
                "Reads a picture file as the programs do (its kind by its extension: bmp, jpg, jpeg, png, ico)\n"
