@@ -68,7 +68,6 @@ void LimitThreads(const std::optional<int>& threads)
 // for a setting typed as text also a str, read by the angle box's rules.
 int SettingValue(const imaging::OperationSetting& setting, const py::object& given)
 {
-    const std::string name = setting.LongName;
     if (setting.TypedAsText && py::isinstance<py::str>(given)) {
         try {
             return StrToInt(QString::fromStdString(given.cast<std::string>()));
@@ -76,21 +75,26 @@ int SettingValue(const imaging::OperationSetting& setting, const py::object& giv
             throw InvalidValue(failure.what());
         }
     }
-    const std::string expected = setting.TypedAsText ? "a whole number or its text"
-                                                     : "a whole number " + std::to_string(setting.Min) + ".." +
-                                                           std::to_string(setting.Max);
-    const std::string givenText = py::repr(given);
-    // A truth value is no number here, though Python counts it as one.
-    const bool truth = PyBool_Check(given.ptr()) || std::string(py::type::of(given).attr("__name__").cast<std::string>()) == "bool_";
+    const auto expected = [&] {
+        return std::string(setting.LongName) + " takes " +
+               (setting.TypedAsText ? std::string("a whole number or its text")
+                                    : "a whole number " + std::to_string(setting.Min) + ".." +
+                                          std::to_string(setting.Max)) +
+               ", not " + std::string(py::repr(given));
+    };
+    // A truth value is no number here, though Python and numpy count it as
+    // one.
+    const bool truth = PyBool_Check(given.ptr()) ||
+                       (!PyLong_CheckExact(given.ptr()) && py::type::of(given).attr("__name__").cast<std::string>() == "bool_");
     if (truth || !PyIndex_Check(given.ptr()))
-        throw py::type_error(name + " takes " + expected + ", not " + givenText);
+        throw py::type_error(expected());
     const auto number = py::reinterpret_steal<py::object>(PyNumber_Index(given.ptr()));
     if (!number)
         throw py::error_already_set();
     int overflow = 0;
     const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
     if (overflow != 0 || value < setting.Min || value > setting.Max)
-        throw InvalidValue(name + " takes " + expected + ", not " + givenText);
+        throw InvalidValue(expected());
     return static_cast<int>(value);
 }
 
@@ -106,9 +110,11 @@ py::array InFormOf(ArrayPicture& given, py::array made, const imaging::PixelRows
         return made;
     py::array shaped = NewArray(rows.Height, rows.Width, given.Channels());
     if (given.Channels() == 1) {
-        py::gil_scoped_release release;
-        TakeGray(rows, shaped);
-        return shaped;
+        {
+            py::gil_scoped_release release;
+            TakeGray(rows, shaped);
+        }
+        return given.GrayWithAxis() ? py::array(shaped.reshape({rows.Height, rows.Width, 1})) : shaped;
     }
     const py::object alpha = given.Array()[py::make_tuple(py::ellipsis(), 3)];
     const py::array alphaOfResult = operation.Fill ? Run(operation, value, alpha, rows.Order) : py::array(given.Array());
@@ -158,7 +164,8 @@ std::string Docstring(const imaging::Operation& operation)
     if (operation.Setting)
         text += std::string(operation.Setting->LongName) + ": " + imaging::SettingText(*operation.Setting) + ".\n";
     text += "array: a numpy array of dtype uint8 and shape (height, width, 3), (height, width, 4) (the\n"
-            "fourth byte alpha, kept as it is) or (height, width) (gray: a level v is the pixel (v, v, v)),\n"
+            "fourth byte alpha, kept as it is), (height, width) or (height, width, 1) (gray: a level v is\n"
+            "the pixel (v, v, v)),\n"
             "with any strides; read where it lies when each row's pixels are 3 bytes side by side.\n"
             "order: 'rgb' (the default) or 'bgr', in any case: the order of each pixel's bytes, in and out.\n"
             "threads: the most threads to run on; every core by default.\n"

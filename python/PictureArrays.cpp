@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace py = pybind11;
 
@@ -18,6 +20,54 @@ std::string ShapeText(const py::array& array)
     for (py::ssize_t i = 0; i < array.ndim(); ++i)
         text += (i ? ", " : "") + std::to_string(array.shape(i));
     return text + (array.ndim() == 1 ? ",)" : ")");
+}
+
+// From this size on, a result's memory is pixel memory (see NewArray): the
+// size of a large page, from which the pixel memory keeps released blocks.
+constexpr std::size_t LargeResultBytes = std::size_t{2} << 20;
+
+// A large result's memory and the bytes it was asked for.
+struct ResultMemory {
+    PixelMemory Block;
+    std::size_t Bytes = 0;
+};
+
+// The memory of the last large result that went, kept for the next one of
+// the same size: a caller running operations in a loop then finds its pages
+// in place instead of paying a fault for each again (for 4000 x 3000, 36 MB
+// in 9000 pages, about as long as the operation itself). One block at most,
+// given back as soon as a result of another size is asked for.
+class KeptResultMemory {
+public:
+    // Memory for bytes bytes: the kept block when it is of that size, else
+    // a new one whose pages are backed as the operation first writes them,
+    // on its threads. Raises "Out of system resources" when it cannot be had.
+    ResultMemory Take(std::size_t bytes)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (kept_.Bytes == bytes)
+                return std::exchange(kept_, {});
+            kept_ = {};
+        }
+        return {PixelMemory(bytes, Backing::Later), bytes};
+    }
+
+    void Keep(ResultMemory memory)
+    {
+        std::lock_guard lock(mutex_);
+        kept_ = std::move(memory);
+    }
+
+private:
+    std::mutex mutex_;
+    ResultMemory kept_;
+};
+
+KeptResultMemory& KeptResult()
+{
+    static auto* kept = new KeptResultMemory;  // lives to the end of the process
+    return *kept;
 }
 
 bool BeyondBound(py::ssize_t height, py::ssize_t width)
@@ -52,14 +102,15 @@ ArrayPicture::ArrayPicture(const py::object& object, imaging::ChannelOrder order
         throw py::type_error(std::string("expected a numpy array of shape ") + accepted + " and dtype uint8, not " +
                              std::string(py::str(py::type::of(object).attr("__name__"))));
     array_ = py::reinterpret_borrow<py::array>(object);
-    if (!array_.dtype().is(py::dtype::of<std::uint8_t>()))
+    // Equal rather than the same object: an unpickled array has its own.
+    if (!array_.dtype().equal(py::dtype::of<std::uint8_t>()))
         throw py::type_error("expected an array of dtype uint8, not " +
                              std::string(py::str(array_.dtype())));
-    const bool gray = array_.ndim() == 2;
-    // An empty array of any number of channels gives an empty result: what
-    // Dask probes a function with.
-    const bool empty = (gray || array_.ndim() == 3) && array_.size() == 0;
-    if (!gray && !empty && (array_.ndim() != 3 || (array_.shape(2) != 3 && array_.shape(2) != 4)))
+    // Gray also with an axis of one channel: what Dask probes a function
+    // with, besides an empty array of any number of channels.
+    const bool gray = array_.ndim() == 2 || (array_.ndim() == 3 && array_.shape(2) == 1);
+    empty_ = (array_.ndim() == 2 || array_.ndim() == 3) && array_.size() == 0;
+    if (!gray && !empty_ && (array_.ndim() != 3 || (array_.shape(2) != 3 && array_.shape(2) != 4)))
         throw InvalidValue(std::string("expected an array of shape ") + accepted + ", not " + ShapeText(array_));
     if (BeyondBound(array_.shape(0), array_.shape(1)))
         throw OutOfResources();
@@ -133,6 +184,23 @@ py::array NewArray(int height, int width, int channels)
     std::vector<py::ssize_t> shape{height, width};
     if (channels != 1)
         shape.push_back(channels);
+    // A picture's worth of memory comes from the pixel memory: a block
+    // released by an earlier result is had again with its pages in place,
+    // where numpy's would be mapped afresh and fault in page by page on one
+    // thread. A small one from numpy, at a fraction of the cost of a mapping.
+    const std::size_t bytes = static_cast<std::size_t>(height) * width * channels;
+    if (bytes >= LargeResultBytes) {
+        const py::capsule keeper(new ResultMemory{KeptResult().Take(bytes)}, [](void* p) {
+            auto* memory = static_cast<ResultMemory*>(p);
+            KeptResult().Keep(std::move(*memory));
+            delete memory;
+        });
+        std::vector<py::ssize_t> strides{static_cast<py::ssize_t>(width) * channels, channels};
+        if (channels != 1)
+            strides.push_back(1);
+        auto* data = static_cast<ResultMemory*>(keeper.get_pointer())->Block.Data();
+        return py::array(py::dtype::of<std::uint8_t>(), shape, strides, data, keeper);
+    }
     try {
         return py::array(py::dtype::of<std::uint8_t>(), shape);
     } catch (py::error_already_set& failure) {

@@ -23,8 +23,8 @@ struct InvalidValue : std::runtime_error {
 // "rgb" or "bgr", in any case; raises ValueError for anything else.
 imaging::ChannelOrder ChannelOrderNamed(const std::string& name);
 
-// An array given as a picture: dtype uint8, of shape (height, width) (gray:
-// each level v taken as the pixel (v, v, v)), (height, width, 3) or
+// An array given as a picture: dtype uint8, of shape (height, width) or
+// (height, width, 1) (gray: each level v taken as the pixel (v, v, v)), (height, width, 3) or
 // (height, width, 4) (the fourth byte alpha, which the operations leave
 // alone), with any strides; or empty, of any number of channels. Made with the interpreter held: raises TypeError
 // for another type or dtype, ValueError for another shape, each saying what
@@ -39,7 +39,9 @@ public:
     int Height() const { return height_; }
     // 1 for a gray array, else 3 or 4.
     int Channels() const { return channels_; }
-    bool Empty() const { return width_ == 0 || height_ == 0; }
+    // Whether a gray array has an axis of one channel: (height, width, 1).
+    bool GrayWithAxis() const { return channels_ == 1 && array_.ndim() == 3; }
+    bool Empty() const { return empty_; }
     // An empty array of the same shape.
     pybind11::array EmptyResult() const;
 
@@ -58,6 +60,7 @@ private:
     pybind11::array array_;
     imaging::ChannelOrder order_;
     int width_ = 0, height_ = 0, channels_ = 3;
+    bool empty_ = false;
     const std::uint8_t* data_ = nullptr;
     std::ptrdiff_t strides_[3] = {};
     std::vector<std::uint8_t> copy_;
