@@ -16,8 +16,9 @@ namespace imaging {
 namespace {
 
 // Every pixel becomes level(its Luma) in all three bytes, its channels read
-// in Order; returns the sum of the values written when Summed (0 otherwise). Whole runs of a row go through channel planes, where
-// the gray levels vectorise; the few pixels left at the end of the row are
+// in Order; returns the sum of the values written when Summed (0
+// otherwise). Whole runs of a row go through channel planes, where the gray
+// levels vectorise; the few pixels left at the end of the row are
 // done one by one. The template is built per processor itself: left to
 // inlining, it could end up built once, for the baseline only.
 template <bool Summed, ChannelOrder Order, typename Level>
@@ -108,7 +109,9 @@ std::uint64_t GrayscaleSum(const PixelRows& rows)
 {
     std::atomic<std::uint64_t> sum = 0;
     InOrder(rows.Order, [&](auto order) {
-        ForEachBand(rows, [&sum](const PixelRows& band) { sum += ReplaceByGray<true, decltype(order)::value>(band, GrayLevel); });
+        ForEachBand(rows, [&sum](const PixelRows& band) {
+            sum += ReplaceByGray<true, decltype(order)::value>(band, GrayLevel);
+        });
     });
     return sum;
 }
@@ -121,7 +124,8 @@ void Binarize(const PixelRows& rows, int threshold)
     const auto t = static_cast<std::int16_t>(std::clamp(threshold, -1, 255));
     const auto level = [t](std::int16_t luma) { return static_cast<std::uint8_t>(luma > t ? 255 : 0); };
     InOrder(rows.Order, [&](auto order) {
-        ForEachBand(rows, [&level](const PixelRows& band) { ReplaceByGray<false, decltype(order)::value>(band, level); });
+        ForEachBand(rows,
+                    [&level](const PixelRows& band) { ReplaceByGray<false, decltype(order)::value>(band, level); });
     });
 }
 

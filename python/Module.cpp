@@ -84,8 +84,8 @@ int SettingValue(const imaging::OperationSetting& setting, const py::object& giv
     };
     // A truth value is no number here, though Python and numpy count it as
     // one.
-    const bool truth = PyBool_Check(given.ptr()) ||
-                       (!PyLong_CheckExact(given.ptr()) && py::type::of(given).attr("__name__").cast<std::string>() == "bool_");
+    const auto typeName = [&] { return std::string(py::str(py::type::of(given).attr("__name__"))); };
+    const bool truth = PyBool_Check(given.ptr()) || (!PyLong_CheckExact(given.ptr()) && typeName() == "bool_");
     if (truth || !PyIndex_Check(given.ptr()))
         throw py::type_error(expected());
     const auto number = py::reinterpret_steal<py::object>(PyNumber_Index(given.ptr()));
@@ -117,7 +117,8 @@ py::array InFormOf(ArrayPicture& given, py::array made, const imaging::PixelRows
         return given.GrayWithAxis() ? py::array(shaped.reshape({rows.Height, rows.Width, 1})) : shaped;
     }
     const py::object alpha = given.Array()[py::make_tuple(py::ellipsis(), 3)];
-    const py::array alphaOfResult = operation.Fill ? Run(operation, value, alpha, rows.Order) : py::array(given.Array());
+    const py::array alphaOfResult =
+        operation.Fill ? Run(operation, value, alpha, rows.Order) : py::array(given.Array());
     py::gil_scoped_release release;
     JoinAlpha(rows, alphaOfResult, shaped);
     return shaped;
@@ -240,7 +241,7 @@ QString FileName(const py::object& path)
 // (errno), 0 when it opens.
 int WhyNotReadable(const QString& name)
 {
-    const int descriptor = open(name.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = open(FileNameBytes(name).constData(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return errno;
     struct stat status {};
@@ -252,7 +253,7 @@ int WhyNotReadable(const QString& name)
 // Why a file cannot be made in its folder (errno), 0 when nothing says so.
 int WhyNotWritable(const QString& name)
 {
-    const QByteArray folder = QFileInfo(name).absolutePath().toLocal8Bit();
+    const QByteArray folder = FileNameBytes(QFileInfo(name).absolutePath());
     return access(folder.constData(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
@@ -266,7 +267,7 @@ py::array Read(const py::object& path, const std::string& orderName)
         picture = ReadPictureFile(name, PictureKindOf(name));
     } catch (const Exception& failure) {
         if (failure.Message() == CannotOpenFile(name).Message())
-            throw FileFailure(failure, WhyNotReadable(name), name.toStdString());
+            throw FileFailure(failure, WhyNotReadable(name), FileNameBytes(name).toStdString());
         throw;
     }
     // The programs' rows are padded to 4 bytes: the array gets its own,
@@ -337,7 +338,7 @@ void Write(const py::object& array, const py::object& path, int quality, const s
         WritePictureFile(copy.Rows(), kind, name, quality);
     } catch (const Exception& failure) {
         if (failure.Message() == CannotCreateFile(name).Message())
-            throw FileFailure(failure, WhyNotWritable(name), name.toStdString());
+            throw FileFailure(failure, WhyNotWritable(name), FileNameBytes(name).toStdString());
         throw;
     }
 }
@@ -439,12 +440,14 @@ PYBIND11_MODULE(_bmplab, module)
     };
     Errors = new ErrorTypes{
         error,
-        errorClass("InvalidValue", PyExc_ValueError, "A value the module cannot take: a ValueError and a bmplab.Error."),
+        errorClass("InvalidValue", PyExc_ValueError,
+                   "A value the module cannot take: a ValueError and a bmplab.Error."),
         errorClass("MissingFile", PyExc_FileNotFoundError,
                    "A file or folder that does not exist: a FileNotFoundError and a bmplab.Error."),
         errorClass("FileDenied", PyExc_PermissionError,
                    "A file the system does not let this process open: a PermissionError and a bmplab.Error."),
-        errorClass("FileFailure", PyExc_OSError, "A file that cannot be read or written: an OSError and a bmplab.Error."),
+        errorClass("FileFailure", PyExc_OSError,
+                   "A file that cannot be read or written: an OSError and a bmplab.Error."),
     };
     py::register_exception_translator([](std::exception_ptr failure) {
         try {
@@ -456,7 +459,8 @@ PYBIND11_MODULE(_bmplab, module)
                                                                              : Errors->FileFailure;
             py::object raised = type(e.what());
             raised.attr("errno") = e.Errno == 0 ? py::object(py::none()) : py::object(py::int_(e.Errno));
-            raised.attr("strerror") = e.Errno == 0 ? py::object(py::none()) : py::object(py::str(std::strerror(e.Errno)));
+            raised.attr("strerror") =
+                e.Errno == 0 ? py::object(py::none()) : py::object(py::str(std::strerror(e.Errno)));
             raised.attr("filename") = py::bytes(e.Name).attr("decode")("utf-8", "surrogateescape");
             PyErr_SetObject(type.ptr(), raised.ptr());
         } catch (const InvalidValue& e) {

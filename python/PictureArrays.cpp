@@ -124,7 +124,8 @@ ArrayPicture::ArrayPicture(const py::object& object, imaging::ChannelOrder order
 
 py::array ArrayPicture::EmptyResult() const
 {
-    return py::array(py::dtype::of<std::uint8_t>(), std::vector<py::ssize_t>(array_.shape(), array_.shape() + array_.ndim()));
+    const std::vector<py::ssize_t> shape(array_.shape(), array_.shape() + array_.ndim());
+    return py::array(py::dtype::of<std::uint8_t>(), shape);
 }
 
 bool ArrayPicture::PixelsSideBySide() const
