@@ -187,7 +187,9 @@ std::string PythonName(const imaging::Operation& operation)
     return name;
 }
 
-// One function per operation.
+// One function per operation, its arguments all positional: the package's
+// function of the same name calls it so, which costs a fraction of a call
+// by keywords.
 void DefineOperations(py::module_& module)
 {
     static std::deque<std::string> names;
@@ -202,7 +204,7 @@ void DefineOperations(py::module_& module)
                 [op](const py::object& array, const std::string& order, std::optional<int> threads) {
                     return RunOperation(*op, 0, array, order, threads);
                 },
-                Docstring(operation).c_str(), py::arg("array"), py::kw_only(), py::arg("order") = "rgb",
+                Docstring(operation).c_str(), py::arg("array"), py::arg("order") = "rgb",
                 py::arg("threads") = py::none());
             declared.append(py::make_tuple(operation.Name, py::none()));
             continue;
@@ -216,7 +218,7 @@ void DefineOperations(py::module_& module)
                  std::optional<int> threads) {
                 return RunOperation(*op, SettingValue(*op->Setting, value), array, order, threads);
             },
-            Docstring(operation).c_str(), py::arg("array"), py::arg(setting.LongName) = fallback, py::kw_only(),
+            Docstring(operation).c_str(), py::arg("array"), py::arg(setting.LongName) = fallback,
             py::arg("order") = "rgb", py::arg("threads") = py::none());
         declared.append(py::make_tuple(operation.Name, py::make_tuple(setting.LongName, setting.Min, setting.Max,
                                                                       fallback, setting.TypedAsText)));

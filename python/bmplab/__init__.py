@@ -8,7 +8,6 @@ arrays of dtype uint8 of shape (height, width, 3) in red-green-blue order
 bmplab.write handle picture files as the programs do; bmplab.dask runs the
 operations on Dask arrays, in bands or tiles.
 """
-import inspect
 from collections import namedtuple
 
 from bmplab import _bmplab
@@ -21,33 +20,23 @@ for _error in (Error, FileDenied, FileFailure, InvalidValue, MissingFile):
 Setting = namedtuple("Setting", "name minimum maximum default typed_as_text")
 Operation = namedtuple("Operation", "name function setting")
 
-_ARRAY = inspect.Parameter("array", inspect.Parameter.POSITIONAL_OR_KEYWORD)
-_OPTIONS = [inspect.Parameter("order", inspect.Parameter.KEYWORD_ONLY, default="rgb"),
-            inspect.Parameter("threads", inspect.Parameter.KEYWORD_ONLY, default=None)]
-
-
-def _published(function, name, signature):
-    """function as a function of this module: named, documented and picklable
-    as bmplab.NAME, with a signature that inspect reads."""
-    function.__name__ = function.__qualname__ = name
+def _published(function, name):
+    """function as this module's function name: documented as the compiled
+    one, and picklable as bmplab.NAME."""
     function.__module__ = __name__
     function.__doc__ = getattr(_bmplab, name).__doc__
-    if signature is not None:
-        function.__signature__ = signature
     return function
 
 
 def _operation_function(name, setting):
-    run = getattr(_bmplab, name)
-
-    def operation(array, *arguments, **keywords):
-        return run(array, *arguments, **keywords)
-
-    parameters = [_ARRAY]
-    if setting:
-        parameters.append(inspect.Parameter(setting.name, inspect.Parameter.POSITIONAL_OR_KEYWORD,
-                                            default=setting.default))
-    return _published(operation, name, inspect.Signature(parameters + _OPTIONS))
+    """The function of an operation, with its setting's name and default in
+    its signature, calling the compiled one with every argument in place."""
+    setting_parameter = f", {setting.name}={setting.default!r}" if setting else ""
+    setting_argument = f", {setting.name}" if setting else ""
+    namespace = {"_run": getattr(_bmplab, name)}
+    exec(f"def {name}(array{setting_parameter}, *, order='rgb', threads=None):\n"
+         f"    return _run(array{setting_argument}, order, threads)\n", namespace)
+    return _published(namespace[name], name)
 
 
 def _operations():
@@ -82,7 +71,7 @@ def result_shape(operation, height, width, value=None):
 
 
 for _function in (read, write, stretch, result_shape):
-    _published(_function, _function.__name__, None)
+    _published(_function, _function.__name__)
 
 __all__ = sorted([operation.function.__name__ for operation in OPERATIONS] +
                  ["read", "write", "stretch", "result_shape", "OPERATIONS", "Operation", "Setting", "Error",
