@@ -124,10 +124,25 @@ py::array InFormOf(ArrayPicture& given, py::array made, const imaging::PixelRows
     return shaped;
 }
 
+// Makes the result of an operation that takes no means from the source's
+// pixels a band of rows at a time, on the threads an operation may use: each
+// band made from the pixels where they lie, and for a point operation copied
+// and rewritten while still in cache. A band is made on its thread alone.
+void MakeInBands(const imaging::Operation& operation, int value, const imaging::ConstPixelRows& source,
+                 const imaging::PixelRows& result)
+{
+    const int threads = imaging::ThreadCount();
+    imaging::RunBands(imaging::SplitIntoBands(result.Height, result.Width), [&](int first, int last) {
+        imaging::SetThreadLimitForThisThread(1);
+        operation.MakePart({value}, source, result, {0, first, result.Width, last});
+    });
+    imaging::SetThreadLimitForThisThread(threads);
+}
+
 // Runs operation with value on the array's picture and returns the result
-// as a new array in the same form and byte order. An operation in place
-// rewrites a copy of the pixels made in the new array, one that makes a
-// picture of a new size fills the new array from the pixels where they lie.
+// as a new array in the same form and byte order. An operation that takes
+// the whole picture's means rewrites a copy of the pixels made in the new
+// array; any other makes the new array from the pixels where they lie.
 py::array Run(const imaging::Operation& operation, int value, const py::object& array, imaging::ChannelOrder order)
 {
     ArrayPicture given(array, order);
@@ -142,9 +157,11 @@ py::array Run(const imaging::Operation& operation, int value, const py::object& 
         if (operation.Fill) {
             if (rows.Width > 0 && rows.Height > 0)
                 operation.Fill(value, given.Rows(), rows, {});
-        } else {
+        } else if (operation.MeansOf) {
             given.CopyTo(rows);
             operation.Rewrite(rows, value);
+        } else {
+            MakeInBands(operation, value, given.Rows(), rows);
         }
     }
     return InFormOf(given, std::move(made), rows, operation, value);
