@@ -4,7 +4,8 @@
 #            pybind11 and numpy
 #   run      a virtual display for machines without one, the captions' fonts
 #   test     GoogleTest, Google Benchmark, the validators and tools the suites run
-#            (pytest, Dask, GNU parallel, an sshd and rsync for the ssh recipes)
+#            (pytest, Dask, GNU parallel, an sshd and rsync for the ssh recipes;
+#            OpenCV for Python, the Python benchmark's peer)
 #   fuzz     clang with libFuzzer
 #   package  what CPack needs to build a .deb, and Debian's checker of packages
 #   shot     what scripts/screenshot.sh drives the window with
@@ -17,7 +18,8 @@ declare -A group=(
   [run]="xvfb xauth fonts-arphic-uming fonts-liberation2"
   [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream bash-completion groff-base parallel
           python3-pytest python3-dask python3-distributed openssh-server openssh-client rsync
-          libjpeg-turbo-progs libtiff-tools webp libheif-examples libavif-bin"
+          libjpeg-turbo-progs libtiff-tools webp libheif-examples libavif-bin
+          python3-opencv"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file lintian"
   [shot]="xvfb xauth xdotool x11-apps imagemagick"

@@ -75,7 +75,7 @@ for _function in (read, write, stretch, result_shape):
 
 __all__ = sorted([operation.function.__name__ for operation in OPERATIONS] +
                  ["read", "write", "stretch", "result_shape", "OPERATIONS", "Operation", "Setting", "Error",
-                  "InvalidValue", "MissingFile", "FileDenied", "FileFailure", "__version__", "dask"])
+                  "InvalidValue", "MissingFile", "FileDenied", "FileFailure"])
 
 
 def __getattr__(name):
