@@ -494,14 +494,17 @@ PYBIND11_MODULE(_bmplab, module)
     DefineOperations(module);
     module.def("read", Read,
                "Reads a picture file as the programs do (its kind by its extension: bmp, jpg, jpeg, png, ico)\n"
-               "into a new array of shape (height, width, 3) and dtype uint8, in the given byte order.\n"
-               "Raises bmplab.Error with the program's text when it cannot.",
+               "into a new C-contiguous array of shape (height, width, 3) and dtype uint8, in the given byte\n"
+               "order ('rgb' or 'bgr', in any case). Raises bmplab.Error with the program's text when it\n"
+               "cannot: for a file that cannot be opened also an OSError (FileNotFoundError, PermissionError).",
                py::arg("path"), py::kw_only(), py::arg("order") = "rgb");
     module.def("write", Write,
                "Writes the array as a picture file of the kind its name says (.bmp, .png, .jpg or .jpeg;\n"
                "a bitmap without an extension; JPEG at quality 1..100), as the programs do: through a\n"
                "temporary file in the same folder, every write checked, so that a failure leaves an\n"
-               "existing file as it was. Raises bmplab.Error with the program's text when it cannot.",
+               "existing file as it was. A gray array is written as its gray picture, one of four bytes per\n"
+               "pixel without its alpha. Raises bmplab.Error with the program's text when it cannot: for a\n"
+               "file that cannot be made also an OSError, for a name it cannot take also a ValueError.",
                py::arg("array"), py::arg("path"), py::arg("quality") = DefaultJpegQuality, py::kw_only(),
                py::arg("order") = "rgb");
     module.def("stretch", Stretch,

@@ -14,7 +14,7 @@ import numpy as np
 import pytest
 
 import bmplab
-from conftest import CLI, FIXTURES, random_picture
+from conftest import CLI, FIXTURES, file_bytes, random_picture
 
 FUNCTIONS = [operation.function for operation in bmplab.OPERATIONS]
 
@@ -218,3 +218,16 @@ def test_functions_are_picklable_and_run_in_other_processes():
     with multiprocessing.get_context("spawn").Pool(2) as pool:
         for made, picture in zip(pool.map(bmplab.gray, pictures), pictures):
             np.testing.assert_array_equal(made, bmplab.gray(picture))
+
+
+def test_gray_and_four_byte_arrays_are_written_as_their_pictures(tmp_path):
+    picture = random_picture(5, 7)
+    gray = picture[..., 1]
+    cases = {"gray": (gray, np.repeat(gray[..., None], 3, axis=2)), "alpha": (np.dstack([picture, gray]), picture),
+             "strided": (picture[::-1, ::2], np.ascontiguousarray(picture[::-1, ::2]))}
+    for name, (given, plain) in cases.items():
+        bmplab.write(given, tmp_path / f"{name}.bmp")
+        bmplab.write(plain, tmp_path / f"{name}-plain.bmp")
+        assert file_bytes(tmp_path / f"{name}.bmp") == file_bytes(tmp_path / f"{name}-plain.bmp"), name
+    with pytest.raises(ValueError, match="at least 1 x 1 pixels"):
+        bmplab.write(picture[:0], tmp_path / "empty.bmp")
