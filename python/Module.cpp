@@ -131,8 +131,15 @@ py::array InFormOf(ArrayPicture& given, py::array made, const imaging::PixelRows
 void MakeInBands(const imaging::Operation& operation, int value, const imaging::ConstPixelRows& source,
                  const imaging::PixelRows& result)
 {
+    // Bands of half a megabyte at most, which a core's own cache holds
+    // between the copy and the rewrite.
+    constexpr std::int64_t BandBytes = std::int64_t{512} << 10;
+    imaging::Bands bands = imaging::SplitIntoBands(result.Height, result.Width);
+    const std::int64_t bytes = std::int64_t{3} * result.Width * result.Height;
+    bands.Count = static_cast<int>(std::clamp<std::int64_t>((bytes + BandBytes - 1) / BandBytes, bands.Count,
+                                                            std::max(result.Height, 1)));
     const int threads = imaging::ThreadCount();
-    imaging::RunBands(imaging::SplitIntoBands(result.Height, result.Width), [&](int first, int last) {
+    imaging::RunBands(bands, [&](int first, int last) {
         imaging::SetThreadLimitForThisThread(1);
         operation.MakePart({value}, source, result, {0, first, result.Width, last});
     });
