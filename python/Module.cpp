@@ -138,12 +138,16 @@ void MakeInBands(const imaging::Operation& operation, int value, const imaging::
     const std::int64_t bytes = std::int64_t{3} * result.Width * result.Height;
     bands.Count = static_cast<int>(std::clamp<std::int64_t>((bytes + BandBytes - 1) / BandBytes, bands.Count,
                                                             std::max(result.Height, 1)));
-    const int threads = imaging::ThreadCount();
+    // This thread makes bands too: its own limit comes back afterwards, also
+    // when a band fails.
+    struct LimitKept {
+        int Threads = imaging::ThreadCount();
+        ~LimitKept() { imaging::SetThreadLimitForThisThread(Threads); }
+    } kept;
     imaging::RunBands(bands, [&](int first, int last) {
         imaging::SetThreadLimitForThisThread(1);
         operation.MakePart({value}, source, result, {0, first, result.Width, last});
     });
-    imaging::SetThreadLimitForThisThread(threads);
 }
 
 // Runs operation with value on the array's picture and returns the result
