@@ -22,8 +22,9 @@ std::string ShapeText(const py::array& array)
     return text + (array.ndim() == 1 ? ",)" : ")");
 }
 
-// From this size on, a result's memory is pixel memory (see NewArray): the
-// size of a large page, from which the pixel memory keeps released blocks.
+// From this size on (a large page) a result's memory is pixel memory, kept
+// for the next result when it goes (see KeptResultMemory); numpy's heap
+// reuses smaller blocks by itself.
 constexpr std::size_t LargeResultBytes = std::size_t{2} << 20;
 
 // A large result's memory and the bytes it was asked for.

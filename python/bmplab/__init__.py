@@ -4,7 +4,8 @@ Every operation of bmplab-cli is a function here, with its setting as a keyword
 of the same name, range and default (bmplab.binarize(a, threshold=125)), on
 arrays of dtype uint8 of shape (height, width, 3) in red-green-blue order
 (order="bgr" for blue-green-red), (height, width, 4) (alpha kept) or
-(height, width) (gray), giving the same bytes as the programs. bmplab.read and
+(height, width) and (height, width, 1) (gray), giving the same bytes as the
+programs. bmplab.read and
 bmplab.write handle picture files as the programs do; bmplab.dask runs the
 operations on Dask arrays, in bands or tiles.
 """
@@ -19,6 +20,7 @@ for _error in (Error, FileDenied, FileFailure, InvalidValue, MissingFile):
 
 Setting = namedtuple("Setting", "name minimum maximum default typed_as_text")
 Operation = namedtuple("Operation", "name function setting")
+
 
 def _published(function, name):
     """function as this module's function name: documented as the compiled
