@@ -157,24 +157,31 @@ def test_a_name_with_a_nul_byte_is_refused_and_nothing_is_written(tmp_path):
     assert os.listdir(tmp_path) == []
 
 
-def test_nothing_reaches_stderr():
-    # Every picture of the fixtures, read and written, and failures too:
-    # warnings of Qt or of a codec stay inside.
+def test_nothing_reaches_stderr(tmp_path):
+    # Every picture of the fixtures read and written, a JPEG with one byte of
+    # its coded data changed and one cut short, of which the decoder warns
+    # (and fails on the second): warnings of Qt or of a codec stay inside.
+    with open(os.path.join(FIXTURES, "jpeg-colour.jpg"), "rb") as file:
+        jpeg = file.read()
+    middle = len(jpeg) // 2
+    (tmp_path / "changed.jpg").write_bytes(jpeg[:middle] + bytes([jpeg[middle] ^ 0xFF]) + jpeg[middle + 1:])
+    (tmp_path / "cut.jpg").write_bytes(jpeg[:40])
     program = textwrap.dedent(f"""
-        import os, tempfile
+        import os
         import bmplab
-        folder = {FIXTURES!r}
-        out = tempfile.mkdtemp()
-        for name in sorted(os.listdir(folder)):
-            try:
-                picture = bmplab.read(os.path.join(folder, name))
-                for kind in ("bmp", "png", "jpg"):
-                    bmplab.write(bmplab.edge(picture), os.path.join(out, "out." + kind))
-            except bmplab.Error:
-                pass
+        names = [os.path.join({FIXTURES!r}, name) for name in sorted(os.listdir({FIXTURES!r}))]
+        for name in names + [{str(tmp_path / "changed.jpg")!r}]:
+            picture = bmplab.read(name)
+            for kind in ("bmp", "png", "jpg"):
+                bmplab.write(bmplab.edge(picture), os.path.join({str(tmp_path)!r}, "out." + kind))
+        try:
+            bmplab.read({str(tmp_path / "cut.jpg")!r})
+        except bmplab.Error as failure:
+            print(failure)
     """)
     run = subprocess.run([sys.executable, "-c", program], capture_output=True, text=True)
-    assert run.returncode == 0 and run.stderr == ""
+    assert run.returncode == 0, run.stderr
+    assert (run.stdout, run.stderr) == ("JPEG image is not valid\n", "")
 
 
 def test_functions_have_signatures_that_inspect_reads():
