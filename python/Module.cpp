@@ -152,8 +152,9 @@ void MakeInBands(const imaging::Operation& operation, int value, const imaging::
 
 // Runs operation with value on the array's picture and returns the result
 // as a new array in the same form and byte order. An operation that takes
-// the whole picture's means rewrites a copy of the pixels made in the new
-// array; any other makes the new array from the pixels where they lie.
+// the whole picture's means, or pixels that do not lie side by side, are
+// copied into the new array and rewritten there; any other operation makes
+// the new array from the pixels where they lie.
 py::array Run(const imaging::Operation& operation, int value, const py::object& array, imaging::ChannelOrder order)
 {
     ArrayPicture given(array, order);
@@ -168,11 +169,13 @@ py::array Run(const imaging::Operation& operation, int value, const py::object& 
         if (operation.Fill) {
             if (rows.Width > 0 && rows.Height > 0)
                 operation.Fill(value, given.Rows(), rows, {});
-        } else if (operation.MeansOf) {
+        } else if (given.PixelsSideBySide() && !operation.MeansOf) {
+            MakeInBands(operation, value, given.Rows(), rows);
+        } else {
+            // Copied straight into the result, pixels that do not lie side
+            // by side take no memory beyond it.
             given.CopyTo(rows);
             operation.Rewrite(rows, value);
-        } else {
-            MakeInBands(operation, value, given.Rows(), rows);
         }
     }
     return InFormOf(given, std::move(made), rows, operation, value);

@@ -53,8 +53,11 @@ public:
     // Copies Rows() into rows of the same size, in bands.
     void CopyTo(const imaging::PixelRows& rows);
 
-private:
+    // Whether each row's pixels lie side by side, 3 bytes each: Rows() is
+    // then the array's own.
     bool PixelsSideBySide() const;
+
+private:
     void CopyPixels(const imaging::PixelRows& to) const;
 
     pybind11::array array_;
