@@ -44,7 +44,7 @@ struct FillSteps {
 // Rows first to last - 1 of a picture, as a picture of their own.
 inline PixelRows RowsBetween(const PixelRows& rows, int first, int last)
 {
-    return {rows.ScanLine(first), rows.Stride, rows.Width, last - first};
+    return {rows.ScanLine(first), rows.Stride, rows.Width, last - first, rows.Order};
 }
 
 // Runs operation on the picture's bands, each given as a picture of its own.

@@ -62,13 +62,16 @@ void StretchBytes(const std::uint8_t* from, std::uint8_t* to, std::size_t count,
     // Blocks of 48 bytes, in which byte j is of channel j % 3 as in the whole
     // run, in saturating byte arithmetic: above the mean t + (t - m) stops at
     // 255, below it t - (m - t) stops at 0.
+    // Short runs (a small picture's rows) skip the blocks' set-up.
     constexpr std::size_t BlockBytes = 48;
     alignas(16) std::uint8_t blockMeans[BlockBytes];
-    for (std::size_t j = 0; j < BlockBytes; ++j)
-        blockMeans[j] = static_cast<std::uint8_t>(means[j % 3]);
     __m128i m[3];
-    for (int k = 0; k < 3; ++k)
-        m[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(blockMeans + 16 * k));
+    if (count >= BlockBytes) {
+        for (std::size_t j = 0; j < BlockBytes; ++j)
+            blockMeans[j] = static_cast<std::uint8_t>(means[j % 3]);
+        for (int k = 0; k < 3; ++k)
+            m[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(blockMeans + 16 * k));
+    }
     for (; count - i >= BlockBytes; i += BlockBytes) {
         for (int k = 0; k < 3; ++k) {
             const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16 * k));
@@ -79,8 +82,8 @@ void StretchBytes(const std::uint8_t* from, std::uint8_t* to, std::size_t count,
         }
     }
 #endif
-    for (; i < count; ++i)
-        to[i] = static_cast<std::uint8_t>(StretchValue(from[i], means[i % 3]));
+    for (std::size_t channel = i % 3; i < count; ++i, channel = channel == 2 ? 0 : channel + 1)
+        to[i] = static_cast<std::uint8_t>(StretchValue(from[i], means[channel]));
 }
 
 // The truncated mean of the levels a histogram counts.
@@ -119,7 +122,7 @@ void StretchPart(const ConstPixelRows& source, const PixelRows& result, const Pi
                  const std::array<int, 3>& means)
 {
     const std::ptrdiff_t left = std::ptrdiff_t{3} * part.Left;
-    const auto bytes = static_cast<std::size_t>(3 * std::max(part.Right - part.Left, 0));
+    const std::size_t bytes = 3 * static_cast<std::size_t>(std::max(part.Right - part.Left, 0));
     for (int y = part.Top; y < part.Bottom; ++y)
         StretchBytes(source.ScanLine(y) + left, result.ScanLine(y) + left, bytes, means);
 }
@@ -128,11 +131,10 @@ void GrayStretchPart(const ConstPixelRows& source, const PixelRows& result, cons
                      const std::array<int, 3>& means)
 {
     const std::ptrdiff_t left = std::ptrdiff_t{3} * part.Left;
-    const auto bytes = static_cast<std::size_t>(3 * std::max(part.Right - part.Left, 0));
+    const std::size_t bytes = 3 * static_cast<std::size_t>(std::max(part.Right - part.Left, 0));
     for (int y = part.Top; y < part.Bottom; ++y)
         std::memcpy(result.ScanLine(y) + left, source.ScanLine(y) + left, bytes);
-    const PixelRows rows{result.ScanLine(part.Top) + left, result.Stride, part.Right - part.Left,
-                         part.Bottom - part.Top};
+    const PixelRows rows = PartOf(result, part);
     Grayscale(rows);
     StretchPart(rows, rows, {0, 0, rows.Width, rows.Height}, means);
 }

@@ -59,11 +59,14 @@ inline void CountPixel(BandCounts& counts, int copy, std::uint8_t gray, std::uin
     ++counts.Blue[copy][blue];
 }
 
-// Counts the rows' pixels into histograms. Whole runs of a row go through
-// channel planes, where the gray levels vectorise; the rest one by one.
+// Counts the rows' pixels, their channels in Order, into histograms. Whole
+// runs of a row go through channel planes, where the gray levels vectorise;
+// the rest one by one.
+template <ChannelOrder Order>
 BMPLAB_VECTORISED void CountBand(const ConstPixelRows& rows, Histograms& histograms)
 {
     constexpr int Run = ChannelPlanes::Pixels;
+    constexpr int Blue = BlueByte(Order), Red = RedByte(Order);
     // Pixels a copy of the band's counts may take before it is added up.
     constexpr std::int64_t CountLimit = std::int64_t{1} << 31;
     const int width = rows.Width, height = rows.Height;
@@ -82,16 +85,17 @@ BMPLAB_VECTORISED void CountBand(const ConstPixelRows& rows, Histograms& histogr
         for (; end - p >= 3 * Run; p += 3 * Run) {
             ChannelPlanes run;
             SplitChannels(p, run);
+            const std::uint8_t* const blue = run.Plane<Blue>();
+            const std::uint8_t* const red = run.Plane<Red>();
             std::uint8_t gray[Run];
             for (int i = 0; i < Run; ++i)
-                gray[i] = static_cast<std::uint8_t>(Luma(run.Blue[i], run.Green[i], run.Red[i]));
+                gray[i] = static_cast<std::uint8_t>(Luma(blue[i], run.Green[i], red[i]));
             for (int i = 0; i < Run; i += BandCounts::Copies)
                 for (int copy = 0; copy < BandCounts::Copies; ++copy)
-                    CountPixel(counts, copy, gray[i + copy], run.Red[i + copy], run.Green[i + copy],
-                               run.Blue[i + copy]);
+                    CountPixel(counts, copy, gray[i + copy], red[i + copy], run.Green[i + copy], blue[i + copy]);
         }
         for (; p != end; p += 3)
-            CountPixel(counts, 0, static_cast<std::uint8_t>(Luma(p[0], p[1], p[2])), p[2], p[1], p[0]);
+            CountPixel(counts, 0, static_cast<std::uint8_t>(Luma(p[Blue], p[1], p[Red])), p[Red], p[1], p[Blue]);
     }
     counts.AddTo(histograms);
 }
@@ -129,7 +133,7 @@ BMPLAB_VECTORISED std::int64_t CountChangedBand(const ConstPixelRows& before, co
 
 ConstPixelRows RowsBetween(const ConstPixelRows& rows, int first, int last)
 {
-    return {rows.ScanLine(first), rows.Stride, rows.Width, last - first};
+    return {rows.ScanLine(first), rows.Stride, rows.Width, last - first, rows.Order};
 }
 
 // Exact rounding, half away from zero, of a non-negative quotient.
@@ -146,7 +150,8 @@ Histograms CountLevels(const ConstPixelRows& rows)
     std::mutex adding;
     RunBands(SplitIntoBands(rows.Height, rows.Width), [&](int first, int last) {
         Histograms band;
-        CountBand(RowsBetween(rows, first, last), band);
+        const ConstPixelRows rowsOfBand = RowsBetween(rows, first, last);
+        InOrder(rows.Order, [&](auto order) { CountBand<decltype(order)::value>(rowsOfBand, band); });
         const std::lock_guard lock(adding);
         AddCounts(whole, band);
     });

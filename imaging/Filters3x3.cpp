@@ -75,8 +75,8 @@ void FilterRows(const PixelRows& rows)
     ByteRows kept(width, 2 * bands.Count - 1);
     const std::uint8_t* const zeros = kept.Row(2 * bands.Count - 2);
     for (int i = 1; i < bands.Count; ++i) {
-        TakeBlue(rows.ScanLine(bands.First(i) - 1), kept.Row(2 * i - 2), width);
-        TakeBlue(rows.ScanLine(bands.First(i)), kept.Row(2 * i - 1), width);
+        TakeBlue(rows.ScanLine(bands.First(i) - 1), kept.Row(2 * i - 2), width, rows.Order);
+        TakeBlue(rows.ScanLine(bands.First(i)), kept.Row(2 * i - 1), width, rows.Order);
     }
     const auto keptRow = [&](int y) -> const std::uint8_t* {
         for (int i = 1; i < bands.Count; ++i) {
@@ -98,7 +98,7 @@ void FilterRows(const PixelRows& rows)
                 return keptRow(y);
             std::uint8_t* row = taken.Row(next);
             next = (next + 1) % 3;
-            TakeBlue(rows.ScanLine(y), row, width);
+            TakeBlue(rows.ScanLine(y), row, width, rows.Order);
             return row;
         };
         FilterDown<kernel>(first, last, width, blue, [&](int y) { return rows.ScanLine(y); });
@@ -115,6 +115,7 @@ void FilterPart(const ConstPixelRows& source, const PixelRows& result, const Pic
     if (width <= 0 || part.Bottom <= part.Top)
         return;
     const std::ptrdiff_t left = std::ptrdiff_t{3} * part.Left;
+    const int blueByte = BlueByte(source.Order);
     // Three rows taken in turn, and a row of zeros.
     ByteRows taken(width, 4);
     const std::uint8_t* const zeros = taken.Row(3);
@@ -125,9 +126,9 @@ void FilterPart(const ConstPixelRows& source, const PixelRows& result, const Pic
         const std::uint8_t* pixels = source.ScanLine(y) + left;
         std::uint8_t* row = taken.Row(next);
         next = (next + 1) % 3;
-        row[-1] = part.Left > 0 ? pixels[-3] : 0;
-        row[width] = part.Right < source.Width ? pixels[3 * width] : 0;
-        TakeBlue(pixels, row, width);
+        row[-1] = part.Left > 0 ? pixels[blueByte - 3] : 0;
+        row[width] = part.Right < source.Width ? pixels[3 * std::ptrdiff_t{width} + blueByte] : 0;
+        TakeBlue(pixels, row, width, source.Order);
         return row;
     };
     FilterDown<kernel>(part.Top, part.Bottom, width, blue, [&](int y) { return result.ScanLine(y) + left; });

@@ -2,6 +2,7 @@
 
 #include "imaging/Bands.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace imaging {
@@ -12,15 +13,15 @@ namespace {
 // source's end) of source.
 void HalveRows(const ConstPixelRows& source, const PixelRows& half, int first, int last)
 {
-    const int width = half.Width;
+    const std::ptrdiff_t width = half.Width;
     for (int y = first; y < last; ++y) {
         const std::uint8_t* top = source.ScanLine(2 * y);
         const bool pairOfRows = 2 * y + 1 < source.Height;
         const std::uint8_t* bottom = pairOfRows ? source.ScanLine(2 * y + 1) : top;
         std::uint8_t* out = half.ScanLine(y);
-        for (int x = 0; x < width; ++x) {
+        for (std::ptrdiff_t x = 0; x < width; ++x) {
             const bool pairOfColumns = 2 * x + 1 < source.Width;
-            const int left = 6 * x, right = pairOfColumns ? left + 3 : left;
+            const std::ptrdiff_t left = 6 * x, right = pairOfColumns ? left + 3 : left;
             const int pixels = (pairOfRows ? 2 : 1) * (pairOfColumns ? 2 : 1);
             for (int c = 0; c < 3; ++c) {
                 int sum = top[left + c] + top[right + c] + bottom[left + c] + bottom[right + c];

@@ -27,8 +27,7 @@ void RewrittenPart(const PartSetting& setting, const ConstPixelRows& source, con
                    const PicturePart& part)
 {
     const std::ptrdiff_t left = std::ptrdiff_t{3} * part.Left;
-    const PixelRows rows{result.ScanLine(part.Top) + left, result.Stride, part.Right - part.Left,
-                         part.Bottom - part.Top};
+    const PixelRows rows = PartOf(result, part);
     for (int y = 0; y < rows.Height; ++y)
         std::memcpy(rows.ScanLine(y), source.ScanLine(part.Top + y) + left, 3 * static_cast<std::size_t>(rows.Width));
     Rewrite(rows, setting.Value);

@@ -2,6 +2,7 @@
 
 #include "imaging/Bands.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace imaging {
@@ -40,14 +41,14 @@ void Orient(const ConstPixelRows& source, const PixelRows& destination, int orie
 {
     const SourceWalk& walk = Walks[orientation >= 1 && orientation <= 8 ? orientation - 1 : 0];
     const std::uint8_t* const origin =
-        source.ScanLine(walk.Y0Last ? source.Height - 1 : 0) + 3 * (walk.X0Last ? source.Width - 1 : 0);
+        source.ScanLine(walk.Y0Last ? source.Height - 1 : 0) + 3 * std::ptrdiff_t{walk.X0Last ? source.Width - 1 : 0};
     const std::ptrdiff_t stepPerX = 3 * walk.XPerX + source.Stride * walk.YPerX;
     const std::ptrdiff_t stepPerY = 3 * walk.XPerY + source.Stride * walk.YPerY;
     RunBands(SplitIntoBands(destination.Height, destination.Width), [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             const std::uint8_t* from = origin + stepPerY * y;
             std::uint8_t* to = destination.ScanLine(y);
-            for (int x = 0; x < destination.Width; ++x, from += stepPerX)
+            for (std::ptrdiff_t x = 0; x < destination.Width; ++x, from += stepPerX)
                 std::memcpy(to + 3 * x, from, 3);
         }
     });

@@ -15,16 +15,19 @@ namespace imaging {
 
 namespace {
 
-// Every pixel becomes level(its Luma) in all three bytes; returns the sum of
-// the values written when Summed (0 otherwise). Whole runs of a row go through channel planes, where
-// the gray levels vectorise; the few pixels left at the end of the row are
+// Every pixel becomes level(its Luma) in all three bytes, its channels read
+// in Order; returns the sum of the values written when Summed (0
+// otherwise). Whole runs of a row go through channel planes, where the gray
+// levels vectorise; the few pixels left at the end of the row are
 // done one by one. The template is built per processor itself: left to
 // inlining, it could end up built once, for the baseline only.
-template <bool Summed, typename Level>
+template <bool Summed, ChannelOrder Order, typename Level>
 BMPLAB_VECTORISED std::uint64_t ReplaceByGray(const PixelRows& rows, Level level)
 {
     constexpr int Run = ChannelPlanes::Pixels;
-    const int width = rows.Width, height = rows.Height;
+    constexpr int Blue = BlueByte(Order), Red = RedByte(Order);
+    const std::ptrdiff_t width = rows.Width;
+    const int height = rows.Height;
     std::uint64_t sum = 0;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* const row = rows.ScanLine(y);
@@ -33,9 +36,11 @@ BMPLAB_VECTORISED std::uint64_t ReplaceByGray(const PixelRows& rows, Level level
         for (; end - p >= 3 * Run; p += 3 * Run) {
             ChannelPlanes run;
             SplitChannels(p, run);
+            const std::uint8_t* const blue = run.Plane<Blue>();
+            const std::uint8_t* const red = run.Plane<Red>();
             std::uint8_t gray[Run];
             for (int i = 0; i < Run; ++i)
-                gray[i] = level(Luma(run.Blue[i], run.Green[i], run.Red[i]));
+                gray[i] = level(Luma(blue[i], run.Green[i], red[i]));
             if constexpr (Summed) {
                 std::uint32_t runSum = 0;
                 for (int i = 0; i < Run; ++i)
@@ -45,7 +50,7 @@ BMPLAB_VECTORISED std::uint64_t ReplaceByGray(const PixelRows& rows, Level level
             SpreadGray(gray, p);
         }
         for (; p != end; p += 3) {
-            p[0] = p[1] = p[2] = level(Luma(p[0], p[1], p[2]));
+            p[0] = p[1] = p[2] = level(Luma(p[Blue], p[1], p[Red]));
             if constexpr (Summed)
                 sum += p[0];
         }
@@ -69,10 +74,11 @@ BMPLAB_VECTORISED void Brighten(const PixelRows& rows, int offset)
     const auto up = static_cast<std::uint8_t>(offset > 0 ? offset : 0);
     const auto down = static_cast<std::uint8_t>(offset < 0 ? -offset : 0);
     const auto ceiling = static_cast<std::uint8_t>(255 - up);
-    const int bytes = rows.Width * 3, height = rows.Height;
+    const std::ptrdiff_t bytes = 3 * std::ptrdiff_t{rows.Width};
+    const int height = rows.Height;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* p = rows.ScanLine(y);
-        for (int i = 0; i < bytes; ++i) {
+        for (std::ptrdiff_t i = 0; i < bytes; ++i) {
             const auto raised = static_cast<std::uint8_t>(std::min(p[i], ceiling) + up);
             p[i] = static_cast<std::uint8_t>(std::max(raised, down) - down);
         }
@@ -81,10 +87,11 @@ BMPLAB_VECTORISED void Brighten(const PixelRows& rows, int offset)
 
 BMPLAB_VECTORISED void Negate(const PixelRows& rows)
 {
-    const int bytes = rows.Width * 3, height = rows.Height;
+    const std::ptrdiff_t bytes = 3 * std::ptrdiff_t{rows.Width};
+    const int height = rows.Height;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* p = rows.ScanLine(y);
-        for (int i = 0; i < bytes; ++i)
+        for (std::ptrdiff_t i = 0; i < bytes; ++i)
             p[i] = static_cast<std::uint8_t>(255 - p[i]);
     }
 }
@@ -93,13 +100,19 @@ BMPLAB_VECTORISED void Negate(const PixelRows& rows)
 
 void Grayscale(const PixelRows& rows)
 {
-    ForEachBand(rows, [](const PixelRows& band) { ReplaceByGray<false>(band, GrayLevel); });
+    InOrder(rows.Order, [&rows](auto order) {
+        ForEachBand(rows, [](const PixelRows& band) { ReplaceByGray<false, decltype(order)::value>(band, GrayLevel); });
+    });
 }
 
 std::uint64_t GrayscaleSum(const PixelRows& rows)
 {
     std::atomic<std::uint64_t> sum = 0;
-    ForEachBand(rows, [&sum](const PixelRows& band) { sum += ReplaceByGray<true>(band, GrayLevel); });
+    InOrder(rows.Order, [&](auto order) {
+        ForEachBand(rows, [&sum](const PixelRows& band) {
+            sum += ReplaceByGray<true, decltype(order)::value>(band, GrayLevel);
+        });
+    });
     return sum;
 }
 
@@ -109,8 +122,10 @@ void Binarize(const PixelRows& rows, int threshold)
     // bits decide alike, and the comparison stays in the 16-bit lanes the
     // gray levels are computed in (an int would widen every lane to 32 bits).
     const auto t = static_cast<std::int16_t>(std::clamp(threshold, -1, 255));
-    ForEachBand(rows, [t](const PixelRows& band) {
-        ReplaceByGray<false>(band, [t](std::int16_t luma) { return static_cast<std::uint8_t>(luma > t ? 255 : 0); });
+    const auto level = [t](std::int16_t luma) { return static_cast<std::uint8_t>(luma > t ? 255 : 0); };
+    InOrder(rows.Order, [&](auto order) {
+        ForEachBand(rows,
+                    [&level](const PixelRows& band) { ReplaceByGray<false, decltype(order)::value>(band, level); });
     });
 }
 

@@ -2,22 +2,33 @@
 
 namespace imaging {
 
-BMPLAB_VECTORISED void TakeBlue(const std::uint8_t* pixels, std::uint8_t* blue, int width)
+namespace {
+
+// Copies byte Byte of each of width pixels into bytes.
+template <int Byte>
+BMPLAB_VECTORISED void TakeByte(const std::uint8_t* pixels, std::uint8_t* bytes, std::ptrdiff_t width)
 {
-    int x = 0;
+    std::ptrdiff_t x = 0;
 #if !BMPLAB_PLAIN_KERNELS
     for (; width - x >= 32; x += 32) {
         const simd::Pixels32 block(pixels + 3 * x);
-        simd::StoreChannel<0>(block, blue + x);
+        simd::StoreChannel<Byte>(block, bytes + x);
     }
 #endif
     for (; x < width; ++x)
-        blue[x] = pixels[3 * x];
+        bytes[x] = pixels[3 * x + Byte];
+}
+
+}  // namespace
+
+void TakeBlue(const std::uint8_t* pixels, std::uint8_t* blue, int width, ChannelOrder order)
+{
+    InOrder(order, [&](auto inOrder) { TakeByte<BlueByte(decltype(inOrder)::value)>(pixels, blue, width); });
 }
 
 BMPLAB_VECTORISED void WriteGray(std::uint8_t* pixels, const std::uint8_t* gray, int width)
 {
-    int x = 0;
+    std::ptrdiff_t x = 0;
 #if !BMPLAB_PLAIN_KERNELS
     for (; width - x >= 32; x += 32)
         simd::Spread32(gray + x, pixels + 3 * x);
@@ -38,7 +49,7 @@ std::uint32_t ScreenWord(std::uint8_t blue, std::uint8_t green, std::uint8_t red
 BMPLAB_VECTORISED void WriteScreenWords(const std::uint8_t* pixels, std::uint32_t* words, int width)
 {
     constexpr int Run = ChannelPlanes::Pixels;
-    int x = 0;
+    std::ptrdiff_t x = 0;
     for (; width - x >= Run; x += Run) {
         ChannelPlanes run;
         SplitChannels(pixels + 3 * x, run);

@@ -7,6 +7,8 @@
 // builds the plain loops alone: the CMake option of that name sets it, and so
 // does the configure check when the compiler lacks any of these.
 
+#include "imaging/PixelRows.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,11 +29,21 @@ namespace imaging {
 // cheaply. Taking 3-byte pixels apart in a plain loop makes the compiler
 // gather across whole vectors, which costs more than the arithmetic; a blend
 // and one fixed shuffle per channel do it for 32 pixels.
+// The planes hold bytes 0, 1 and 2 of each pixel, named for the default
+// order; Plane<Byte>() is the plane of a byte given by number, for a loop
+// that reads the channels in either order.
 struct ChannelPlanes {
     static constexpr int Pixels = 64;
     std::uint8_t Blue[Pixels];
     std::uint8_t Green[Pixels];
     std::uint8_t Red[Pixels];
+
+    template <int Byte>
+    const std::uint8_t* Plane() const
+    {
+        static_assert(Byte >= 0 && Byte <= 2);
+        return Byte == 0 ? Blue : (Byte == 1 ? Green : Red);
+    }
 };
 
 #if !BMPLAB_PLAIN_KERNELS
@@ -161,8 +173,8 @@ inline void SpreadGray(const std::uint8_t* gray, std::uint8_t* pixels)
 #endif
 }
 
-// Copies the blue byte of each of width pixels into blue.
-void TakeBlue(const std::uint8_t* pixels, std::uint8_t* blue, int width);
+// Copies the blue byte of each of width pixels, in order, into blue.
+void TakeBlue(const std::uint8_t* pixels, std::uint8_t* blue, int width, ChannelOrder order);
 
 // Writes each of width gray bytes into the three bytes of its pixel.
 void WriteGray(std::uint8_t* pixels, const std::uint8_t* gray, int width);

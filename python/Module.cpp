@@ -1,6 +1,7 @@
 // The bmplab module for Python: one function per operation of the one
-// declaration (imaging/Operations), on numpy arrays, and the picture files
-// as the programs read and write them.
+// declaration (imaging/Operations), run on the numpy arrays' memory where it
+// lies, and the picture files as the programs read and write them.
+#include "imaging/Bands.h"
 #include "imaging/ContrastStretch.h"
 #include "imaging/Operations.h"
 #include "imaging/SettingText.h"
@@ -9,17 +10,25 @@
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
 #include "platform/PictureFile.h"
-#include "platform/RunOperation.h"
+#include "platform/PixelBuffer.h"
 #include "platform/StrToInt.h"
+#include "platform/TBitmap.h"
 #include "python/PictureArrays.h"
 #include "python/Splits.h"
 
 #include <QFileInfo>
+#include <QtGlobal>
 
 #include <pybind11/stl.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <deque>
 #include <optional>
 
@@ -27,65 +36,158 @@ namespace py = pybind11;
 
 namespace {
 
-// bmplab.Error, which carries the programs' texts.
-py::exception<Exception>* ErrorType = nullptr;
+// A file that cannot be read or written: the programs' text, and what the
+// system says of the file (0 when it says nothing more), for an OSError that
+// is also a bmplab.Error.
+struct FileFailure : std::runtime_error {
+    FileFailure(const Exception& failure, int number, std::string name)
+        : std::runtime_error(failure.what()), Errno(number), Name(std::move(name))
+    {
+    }
+    int Errno;
+    std::string Name;
+};
+
+// bmplab.Error, which carries the programs' texts, and the classes that are
+// also the ones Python code expects.
+struct ErrorTypes {
+    py::object Error, InvalidValue, MissingFile, FileDenied, FileFailure;
+};
+ErrorTypes* Errors = nullptr;
 
 // Operations run on at most threads threads when given (1 or more), else on
 // every core the process may use.
 void LimitThreads(const std::optional<int>& threads)
 {
     if (threads && *threads < 1)
-        throw py::value_error("threads must be 1 or more, not " + std::to_string(*threads));
+        throw InvalidValue("threads must be 1 or more, not " + std::to_string(*threads));
     imaging::SetThreadLimitForThisThread(threads ? *threads : INT_MAX);
 }
 
-// The file name of a str, bytes or path object, byte for byte as the
-// programs take one from their command line.
-QString FileName(const py::object& path)
-{
-    const py::bytes encoded = py::module_::import("os").attr("fsencode")(path);
-    return FileNameOfBytes(QByteArray::fromStdString(std::string(encoded)));
-}
-
 // The setting's value from what the caller gave: a whole number in its
-// range; for a setting typed as text also a str, read by the angle box's
-// rules.
+// range (a Python int, or anything that is one, as numpy's integers are);
+// for a setting typed as text also a str, read by the angle box's rules.
 int SettingValue(const imaging::OperationSetting& setting, const py::object& given)
 {
-    const std::string name = setting.LongName;
-    if (setting.TypedAsText && py::isinstance<py::str>(given))
-        return StrToInt(QString::fromStdString(given.cast<std::string>()));
-    const std::string expected = setting.TypedAsText ? "a whole number or its text"
-                                                     : "a whole number " + std::to_string(setting.Min) + ".." +
-                                                           std::to_string(setting.Max);
-    const std::string givenText = py::repr(given);
-    if (!py::isinstance<py::int_>(given) || py::isinstance<py::bool_>(given))
-        throw py::type_error(name + " takes " + expected + ", not " + givenText);
+    if (setting.TypedAsText && py::isinstance<py::str>(given)) {
+        try {
+            return StrToInt(QString::fromStdString(given.cast<std::string>()));
+        } catch (const Exception& failure) {
+            throw InvalidValue(failure.what());
+        }
+    }
+    const auto expected = [&] {
+        return std::string(setting.LongName) + " takes " +
+               (setting.TypedAsText ? std::string("a whole number or its text")
+                                    : "a whole number " + std::to_string(setting.Min) + ".." +
+                                          std::to_string(setting.Max)) +
+               ", not " + std::string(py::repr(given));
+    };
+    // A truth value is no number here, though Python and numpy count it as
+    // one.
+    const auto typeName = [&] { return std::string(py::str(py::type::of(given).attr("__name__"))); };
+    const bool truth = PyBool_Check(given.ptr()) || (!PyLong_CheckExact(given.ptr()) && typeName() == "bool_");
+    if (truth || !PyIndex_Check(given.ptr()))
+        throw py::type_error(expected());
+    const auto number = py::reinterpret_steal<py::object>(PyNumber_Index(given.ptr()));
+    if (!number)
+        throw py::error_already_set();
     int overflow = 0;
-    const long long value = PyLong_AsLongLongAndOverflow(given.ptr(), &overflow);
+    const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
     if (overflow != 0 || value < setting.Min || value > setting.Max)
-        throw py::value_error(name + " takes " + expected + ", not " + givenText);
+        throw InvalidValue(expected());
     return static_cast<int>(value);
 }
 
-// Runs operation with value on a copy of the array's picture and returns
-// the result as a new array in the same byte order.
-py::array Run(const imaging::Operation& operation, int value, const py::object& array, const std::string& orderName,
-              const std::optional<int>& threads)
+py::array Run(const imaging::Operation& operation, int value, const py::object& array, imaging::ChannelOrder order);
+
+// The result made on three bytes per pixel (made) in the form of the array
+// given: gray for a gray array, with the alpha of the given array (rotated
+// with the picture when it has a new size) for one of four bytes per pixel.
+py::array InFormOf(ArrayPicture& given, py::array made, const imaging::PixelRows& rows,
+                   const imaging::Operation& operation, int value)
 {
-    const imaging::ConstPixelRows rows = RowsOfArray(array);
-    const bool rgb = ByteOrderNamed(orderName) == ByteOrder::Rgb;
-    LimitThreads(threads);
-    TBitmap result;
-    imaging::PixelRows resultRows;
+    if (given.Channels() == 3)
+        return made;
+    py::array shaped = NewArray(rows.Height, rows.Width, given.Channels());
+    if (given.Channels() == 1) {
+        {
+            py::gil_scoped_release release;
+            TakeGray(rows, shaped);
+        }
+        return given.GrayWithAxis() ? py::array(shaped.reshape({rows.Height, rows.Width, 1})) : shaped;
+    }
+    const py::object alpha = given.Array()[py::make_tuple(py::ellipsis(), 3)];
+    const py::array alphaOfResult =
+        operation.Fill ? Run(operation, value, alpha, rows.Order) : py::array(given.Array());
+    py::gil_scoped_release release;
+    JoinAlpha(rows, alphaOfResult, shaped);
+    return shaped;
+}
+
+// Makes the result of an operation that takes no means from the source's
+// pixels a band of rows at a time, on the threads an operation may use: each
+// band made from the pixels where they lie, and for a point operation copied
+// and rewritten while still in cache. A band is made on its thread alone.
+void MakeInBands(const imaging::Operation& operation, int value, const imaging::ConstPixelRows& source,
+                 const imaging::PixelRows& result)
+{
+    // Bands of half a megabyte at most, which a core's own cache holds
+    // between the copy and the rewrite.
+    constexpr std::int64_t BandBytes = std::int64_t{512} << 10;
+    imaging::Bands bands = imaging::SplitIntoBands(result.Height, result.Width);
+    const std::int64_t bytes = std::int64_t{3} * result.Width * result.Height;
+    bands.Count = static_cast<int>(std::clamp<std::int64_t>((bytes + BandBytes - 1) / BandBytes, bands.Count,
+                                                            std::max(result.Height, 1)));
+    // This thread makes bands too: its own limit comes back afterwards, also
+    // when a band fails.
+    struct LimitKept {
+        int Threads = imaging::ThreadCount();
+        ~LimitKept() { imaging::SetThreadLimitForThisThread(Threads); }
+    } kept;
+    imaging::RunBands(bands, [&](int first, int last) {
+        imaging::SetThreadLimitForThisThread(1);
+        operation.MakePart({value}, source, result, {0, first, result.Width, last});
+    });
+}
+
+// Runs operation with value on the array's picture and returns the result
+// as a new array in the same form and byte order. An operation that takes
+// the whole picture's means, or pixels that do not lie side by side, are
+// copied into the new array and rewritten there; any other operation makes
+// the new array from the pixels where they lie.
+py::array Run(const imaging::Operation& operation, int value, const py::object& array, imaging::ChannelOrder order)
+{
+    ArrayPicture given(array, order);
+    if (given.Empty())
+        return given.EmptyResult();
+    const imaging::PictureSize size = operation.SizeOf ? operation.SizeOf(value, given.Width(), given.Height())
+                                                       : imaging::PictureSize{given.Width(), given.Height()};
+    py::array made = NewArray(std::max(size.Height, 0), std::max(size.Width, 0), 3);
+    const imaging::PixelRows rows = RowsOfNew(made, order);
     {
         py::gil_scoped_release release;
-        result = RunOperation(operation, value, TBitmap(CopyPicture(rows, rgb)));
-        resultRows = result.Rows();
-        if (rgb)
-            SwapRedAndBlue(resultRows);
+        if (operation.Fill) {
+            if (rows.Width > 0 && rows.Height > 0)
+                operation.Fill(value, given.Rows(), rows, {});
+        } else if (given.PixelsSideBySide() && !operation.MeansOf) {
+            MakeInBands(operation, value, given.Rows(), rows);
+        } else {
+            // Copied straight into the result, pixels that do not lie side
+            // by side take no memory beyond it.
+            given.CopyTo(rows);
+            operation.Rewrite(rows, value);
+        }
     }
-    return ArrayOver(std::move(result), resultRows);
+    return InFormOf(given, std::move(made), rows, operation, value);
+}
+
+py::array RunOperation(const imaging::Operation& operation, int value, const py::object& array,
+                       const std::string& orderName, const std::optional<int>& threads)
+{
+    const imaging::ChannelOrder order = ChannelOrderNamed(orderName);
+    LimitThreads(threads);
+    return Run(operation, value, array, order);
 }
 
 std::string Docstring(const imaging::Operation& operation)
@@ -94,13 +196,33 @@ std::string Docstring(const imaging::Operation& operation)
     text += ".\n\n";
     if (operation.Setting)
         text += std::string(operation.Setting->LongName) + ": " + imaging::SettingText(*operation.Setting) + ".\n";
-    text += "array: a numpy array of shape (height, width, 3) and dtype uint8, read where it lies (any row\n"
-            "stride, each row's pixels side by side).\n"
-            "order: 'rgb' (the default) or 'bgr', the order of each pixel's bytes, in and out.\n"
+    text += "array: a numpy array of dtype uint8 and shape (height, width, 3), (height, width, 4) (the\n"
+            "fourth byte alpha, kept as it is), (height, width) or (height, width, 1) (gray: a level v is\n"
+            "the pixel (v, v, v)),\n"
+            "with any strides; read where it lies when each row's pixels are 3 bytes side by side.\n"
+            "order: 'rgb' (the default) or 'bgr', in any case: the order of each pixel's bytes, in and out.\n"
             "threads: the most threads to run on; every core by default.\n"
-            "Returns a new array; raises bmplab.Error with the program's text when the operation fails.\n";
-    if (operation.Fill)
-        text += "The result has a size of its own: on a Dask array this operation runs on the whole picture.\n";
+            "Returns a new C-contiguous array of the same form: gray for a gray array (every operation\n"
+            "keeps a gray picture gray), with the alpha for one of four bytes per pixel; an empty array\n"
+            "for an empty one. Raises bmplab.Error with the program's text when the operation fails.\n";
+    // How bmplab.dask can split the work, from the one declaration.
+    switch (operation.Split) {
+    case imaging::SplitKind::PerPixel:
+        text += "Each pixel's result depends on that pixel alone: on a Dask array it runs on any chunks.\n";
+        break;
+    case imaging::SplitKind::Neighbourhood:
+        text += "Each pixel's result depends on its 3 x 3 neighbourhood: on a Dask array it runs on bands of\n"
+                "rows, each with a row of its neighbours on either side.\n";
+        break;
+    case imaging::SplitKind::WholeMeans:
+        text += "The result depends on the whole picture's means: on a Dask array they are counted first,\n"
+                "then each chunk is stretched with them.\n";
+        break;
+    case imaging::SplitKind::NewSize:
+        text += "The result has a size of its own (the alpha turned with the picture, opaque around it):\n"
+                "on a Dask array this operation runs on the whole picture.\n";
+        break;
+    }
     return text;
 }
 
@@ -112,7 +234,9 @@ std::string PythonName(const imaging::Operation& operation)
     return name;
 }
 
-// One function per operation.
+// One function per operation, its arguments all positional: the package's
+// function of the same name calls it so, which costs a fraction of a call
+// by keywords.
 void DefineOperations(py::module_& module)
 {
     static std::deque<std::string> names;
@@ -125,9 +249,9 @@ void DefineOperations(py::module_& module)
             module.def(
                 name,
                 [op](const py::object& array, const std::string& order, std::optional<int> threads) {
-                    return Run(*op, 0, array, order, threads);
+                    return RunOperation(*op, 0, array, order, threads);
                 },
-                Docstring(operation).c_str(), py::arg("array"), py::kw_only(), py::arg("order") = "rgb",
+                Docstring(operation).c_str(), py::arg("array"), py::arg("order") = "rgb",
                 py::arg("threads") = py::none());
             declared.append(py::make_tuple(operation.Name, py::none()));
             continue;
@@ -139,9 +263,9 @@ void DefineOperations(py::module_& module)
             name,
             [op](const py::object& array, const py::object& value, const std::string& order,
                  std::optional<int> threads) {
-                return Run(*op, SettingValue(*op->Setting, value), array, order, threads);
+                return RunOperation(*op, SettingValue(*op->Setting, value), array, order, threads);
             },
-            Docstring(operation).c_str(), py::arg("array"), py::arg(setting.LongName) = fallback, py::kw_only(),
+            Docstring(operation).c_str(), py::arg("array"), py::arg(setting.LongName) = fallback,
             py::arg("order") = "rgb", py::arg("threads") = py::none());
         declared.append(py::make_tuple(operation.Name, py::make_tuple(setting.LongName, setting.Min, setting.Max,
                                                                       fallback, setting.TypedAsText)));
@@ -149,24 +273,75 @@ void DefineOperations(py::module_& module)
     module.attr("_DECLARED") = py::tuple(declared);
 }
 
-py::array Read(const py::object& path, const std::string& orderName)
+// The picture files: every call that reads or writes one is here.
+
+// The file name of a str, bytes or path object, byte for byte as the
+// programs take one from their command line. A NUL byte would end the name
+// early, so a name that holds one is refused.
+QString FileName(const py::object& path)
 {
-    const bool rgb = ByteOrderNamed(orderName) == ByteOrder::Rgb;
-    const QString name = FileName(path);
-    TBitmap picture;
-    imaging::PixelRows rows;
-    {
-        py::gil_scoped_release release;
-        picture = ReadPictureFile(name, PictureKindOf(name));
-        rows = picture.Rows();
-        if (rgb)
-            SwapRedAndBlue(rows);
-    }
-    return ArrayOver(std::move(picture), rows);
+    const std::string encoded = py::bytes(py::module_::import("os").attr("fsencode")(path));
+    if (encoded.find('\0') != std::string::npos)
+        throw InvalidValue("a file name cannot hold a NUL byte, and " + std::string(py::repr(path)) + " does");
+    return FileNameOfBytes(QByteArray::fromStdString(encoded));
 }
 
-// The kind written under a name: by its extension (bmp, png, jpg, jpeg, case
-// ignored), a bitmap when it has none.
+// What the system says of a file that cannot be opened for reading: why not
+// (errno), 0 when it opens.
+int WhyNotReadable(const QString& name)
+{
+    const int descriptor = open(FileNameBytes(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno;
+    struct stat status {};
+    const bool folder = fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
+    close(descriptor);
+    return folder ? EISDIR : 0;
+}
+
+// Why a file cannot be made in its folder (errno), 0 when nothing says so.
+int WhyNotWritable(const QString& name)
+{
+    const QByteArray folder = FileNameBytes(QFileInfo(name).absolutePath());
+    return access(folder.constData(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+py::array Read(const py::object& path, const std::string& orderName)
+{
+    const imaging::ChannelOrder order = ChannelOrderNamed(orderName);
+    const QString name = FileName(path);
+    TBitmap picture;
+    try {
+        py::gil_scoped_release release;
+        picture = ReadPictureFile(name, PictureKindOf(name));
+    } catch (const Exception& failure) {
+        if (failure.Message() == CannotOpenFile(name).Message())
+            throw FileFailure(failure, WhyNotReadable(name), FileNameBytes(name).toStdString());
+        throw;
+    }
+    // The programs' rows are padded to 4 bytes: the array gets its own,
+    // unpadded, in the order asked for.
+    py::array result = NewArray(picture.Height(), picture.Width(), 3);
+    const imaging::PixelRows to = RowsOfNew(result, order);
+    py::gil_scoped_release release;
+    const imaging::ConstPixelRows from = picture.SourceRows();
+    const int blue = imaging::BlueByte(order), red = imaging::RedByte(order);
+    imaging::RunBands(imaging::SplitIntoBands(from.Height, from.Width), [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const std::uint8_t* p = from.ScanLine(y);
+            std::uint8_t* q = to.ScanLine(y);
+            for (std::ptrdiff_t x = 0; x < from.Width; ++x, p += 3, q += 3) {
+                q[blue] = p[0];
+                q[1] = p[1];
+                q[red] = p[2];
+            }
+        }
+    });
+    return result;
+}
+
+// The kind written under a name: by its extension, through the registry of
+// kinds; a bitmap when it has none.
 const PictureKind& KindToWrite(const QString& name)
 {
     const QString extension = QFileInfo(name).suffix();
@@ -174,43 +349,68 @@ const PictureKind& KindToWrite(const QString& name)
         return BitmapKind();
     const PictureKind* kind = PictureKindNamed(extension);
     if (!kind || !kind->Writable)
-        throw py::value_error("cannot write a picture named '" + name.toStdString() +
-                              "': its name must end in .bmp, .png, .jpg or .jpeg, or have no extension");
+        throw InvalidValue("cannot write a picture named '" + name.toStdString() +
+                           "': its name must end in .bmp, .png, .jpg or .jpeg, or have no extension");
     return *kind;
 }
 
 void Write(const py::object& array, const py::object& path, int quality, const std::string& orderName)
 {
-    const imaging::ConstPixelRows rows = RowsOfArray(array);
-    const bool rgb = ByteOrderNamed(orderName) == ByteOrder::Rgb;
+    const imaging::ChannelOrder order = ChannelOrderNamed(orderName);
+    ArrayPicture picture(array, order);
     const QString name = FileName(path);
     const PictureKind& kind = KindToWrite(name);
     if (quality < 1 || quality > 100)
-        throw py::value_error("quality takes a whole number 1..100, not " + std::to_string(quality));
-    py::gil_scoped_release release;
-    // The writer reads the program's own layout: blue first, each row
-    // padded to a multiple of 4 bytes with zeros.
-    const PixelBuffer copy = CopyPicture(rows, rgb);
-    WritePictureFile(copy.Rows(), kind, name, quality);
+        throw InvalidValue("quality takes a whole number 1..100, not " + std::to_string(quality));
+    if (picture.Empty())
+        throw InvalidValue("a picture file holds at least 1 x 1 pixels, and the array is empty");
+    try {
+        py::gil_scoped_release release;
+        // The writer reads the program's own layout: blue first, each row
+        // padded to a multiple of 4 bytes with zeros.
+        PixelBuffer copy(picture.Width(), picture.Height());
+        const imaging::ConstPixelRows from = picture.Rows();
+        const imaging::PixelRows to = copy.Rows();
+        const int blue = imaging::BlueByte(order), red = imaging::RedByte(order);
+        imaging::RunBands(imaging::SplitIntoBands(from.Height, from.Width), [&](int first, int last) {
+            for (int y = first; y < last; ++y) {
+                const std::uint8_t* p = from.ScanLine(y);
+                std::uint8_t* q = to.ScanLine(y);
+                for (std::ptrdiff_t x = 0; x < from.Width; ++x, p += 3, q += 3) {
+                    q[0] = p[blue];
+                    q[1] = p[1];
+                    q[2] = p[red];
+                }
+            }
+        });
+        copy.ClearPadding();
+        WritePictureFile(copy.Rows(), kind, name, quality);
+    } catch (const Exception& failure) {
+        if (failure.Message() == CannotCreateFile(name).Message())
+            throw FileFailure(failure, WhyNotWritable(name), FileNameBytes(name).toStdString());
+        throw;
+    }
 }
 
 py::array Stretch(const py::object& array, const std::array<int, 3>& means, const std::optional<int>& threads)
 {
-    const imaging::ConstPixelRows rows = RowsOfArray(array);
     for (const int mean : means)
         if (mean < 0 || mean > 255)
-            throw py::value_error("each mean takes a whole number 0..255, not " + std::to_string(mean));
+            throw InvalidValue("each mean takes a whole number 0..255, not " + std::to_string(mean));
     LimitThreads(threads);
-    PixelBuffer picture;
+    // Each byte is stretched where it lies, about the mean given in the same
+    // place: the array's order is the means' order.
+    ArrayPicture given(array, imaging::ChannelOrder::Bgr);
+    if (given.Empty())
+        return given.EmptyResult();
+    py::array made = NewArray(given.Height(), given.Width(), 3);
+    const imaging::PixelRows rows = RowsOfNew(made, imaging::ChannelOrder::Bgr);
     {
         py::gil_scoped_release release;
-        // Each byte is stretched where it lies, about the mean given in the
-        // same place: the array's order is the means' order.
-        picture = CopyPicture(rows, false);
-        imaging::StretchChannels(picture.Rows(), means);
+        given.CopyTo(rows);
+        imaging::StretchChannels(rows, means);
     }
-    const imaging::PixelRows result = picture.Rows();
-    return ArrayOver(std::move(picture), result);
+    return InFormOf(given, std::move(made), rows, imaging::OperationOf(imaging::OperationId::Contrast), 0);
 }
 
 // The shape of what operation (a name as in Python) makes of a picture of
@@ -228,7 +428,7 @@ py::tuple ResultShape(const std::string& name, py::ssize_t height, py::ssize_t w
         const imaging::PictureSize size = operation.SizeOf(v, static_cast<int>(width), static_cast<int>(height));
         return py::make_tuple(size.Height, size.Width, 3);
     }
-    throw py::value_error("no operation named '" + name + "'");
+    throw InvalidValue("no operation named '" + name + "'");
 }
 
 // Where the rows of a plain 24-bit bitmap file lie, from the file's first
@@ -266,33 +466,76 @@ py::bytes BitmapHeaders(int width, int height)
 
 PYBIND11_MODULE(_bmplab, module)
 {
+    // A warning of Qt's is none of the caller's business: failures reach
+    // them as exceptions, and nothing else of the module writes to stderr.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+
     // Kept for the life of the process: the interpreter may be gone when
     // static objects are destroyed.
-    ErrorType = new py::exception<Exception>(module, "Error");
-    ErrorType->doc() = "A failure with the text the programs show for it (\"Out of system resources\", ...).";
+    const auto error = py::exception<Exception>(module, "Error");
+    error.doc() = "A failure with the text the programs show for it (\"Out of system resources\", ...).";
+    const auto errorClass = [&](const char* name, PyObject* python, const char* doc) {
+        // str() is the programs' text alone, as for bmplab.Error, though an
+        // OSError's would put its errno and file name around it.
+        py::dict members;
+        members["__str__"] = py::handle(PyExc_BaseException).attr("__str__");
+        py::object made = py::reinterpret_steal<py::object>(
+            PyErr_NewExceptionWithDoc((std::string("bmplab.") + name).c_str(), doc,
+                                      py::make_tuple(error, py::handle(python)).ptr(), members.ptr()));
+        if (!made)
+            throw py::error_already_set();
+        module.attr(name) = made;
+        return made;
+    };
+    Errors = new ErrorTypes{
+        error,
+        errorClass("InvalidValue", PyExc_ValueError,
+                   "A value the module cannot take: a ValueError and a bmplab.Error."),
+        errorClass("MissingFile", PyExc_FileNotFoundError,
+                   "A file or folder that does not exist: a FileNotFoundError and a bmplab.Error."),
+        errorClass("FileDenied", PyExc_PermissionError,
+                   "A file the system does not let this process open: a PermissionError and a bmplab.Error."),
+        errorClass("FileFailure", PyExc_OSError,
+                   "A file that cannot be read or written: an OSError and a bmplab.Error."),
+    };
     py::register_exception_translator([](std::exception_ptr failure) {
         try {
             if (failure)
                 std::rethrow_exception(failure);
+        } catch (const FileFailure& e) {
+            const py::object& type = e.Errno == ENOENT || e.Errno == ENOTDIR ? Errors->MissingFile
+                                     : e.Errno == EACCES || e.Errno == EPERM ? Errors->FileDenied
+                                                                             : Errors->FileFailure;
+            py::object raised = type(e.what());
+            raised.attr("errno") = e.Errno == 0 ? py::object(py::none()) : py::object(py::int_(e.Errno));
+            raised.attr("strerror") =
+                e.Errno == 0 ? py::object(py::none()) : py::object(py::str(std::strerror(e.Errno)));
+            raised.attr("filename") = py::bytes(e.Name).attr("decode")("utf-8", "surrogateescape");
+            PyErr_SetObject(type.ptr(), raised.ptr());
+        } catch (const InvalidValue& e) {
+            PyErr_SetString(Errors->InvalidValue.ptr(), e.what());
         } catch (const Exception& e) {
-            (*ErrorType)(e.what());
+            PyErr_SetString(Errors->Error.ptr(), e.what());
         } catch (const std::bad_alloc&) {
-            (*ErrorType)(OutOfResources().what());
+            PyErr_SetString(Errors->Error.ptr(), OutOfResources().what());
         }
     });
-
+    module.attr("__version__") = BMPLAB_VERSION;
     DefineOperations(module);
     DefineSplits(module);
     module.def("read", Read,
                "Reads a picture file as the programs do (its kind by its extension: bmp, jpg, jpeg, png, ico)\n"
-               "into a new array of shape (height, width, 3) and dtype uint8, in the given byte order.\n"
-               "Raises bmplab.Error with the program's text when it cannot.",
+               "into a new C-contiguous array of shape (height, width, 3) and dtype uint8, in the given byte\n"
+               "order ('rgb' or 'bgr', in any case). Raises bmplab.Error with the program's text when it\n"
+               "cannot: for a file that cannot be opened also an OSError (FileNotFoundError, PermissionError).",
                py::arg("path"), py::kw_only(), py::arg("order") = "rgb");
     module.def("write", Write,
                "Writes the array as a picture file of the kind its name says (.bmp, .png, .jpg or .jpeg;\n"
                "a bitmap without an extension; JPEG at quality 1..100), as the programs do: through a\n"
                "temporary file in the same folder, every write checked, so that a failure leaves an\n"
-               "existing file as it was. Raises bmplab.Error with the program's text when it cannot.",
+               "existing file as it was. A gray array is written as its gray picture, one of four bytes per\n"
+               "pixel without its alpha. Raises bmplab.Error with the program's text when it cannot: for a\n"
+               "file that cannot be made also an OSError, for a name it cannot take also a ValueError.",
                py::arg("array"), py::arg("path"), py::arg("quality") = DefaultJpegQuality, py::kw_only(),
                py::arg("order") = "rgb");
     module.def("stretch", Stretch,
@@ -308,4 +551,7 @@ PYBIND11_MODULE(_bmplab, module)
                py::arg("operation"), py::arg("height"), py::arg("width"), py::arg("value") = py::none());
     module.def("_bitmap_layout", BitmapLayout, py::arg("start"), py::arg("file_size"));
     module.def("_bitmap_headers", BitmapHeaders, py::arg("width"), py::arg("height"));
+    module.def(
+        "_written_kind", [](const py::object& path) { return std::string(KindToWrite(FileName(path)).Extension); },
+        py::arg("path"));
 }

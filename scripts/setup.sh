@@ -6,6 +6,7 @@
 #   test     GoogleTest, Google Benchmark, the validators and tools the suites run
 #            (pytest, Dask, GNU parallel, an sshd and rsync for the ssh recipes,
 #            setuptools, wheel, venv and build for installing the Python package)
+#   bench    the benchmarks' peers (OpenCV for Python)
 #   fuzz     clang with libFuzzer
 #   package  what CPack needs to build a .deb, and Debian's checker of packages
 #   shot     what scripts/screenshot.sh drives the window with
@@ -20,6 +21,7 @@ declare -A group=(
           python3-pytest python3-dask python3-distributed openssh-server openssh-client rsync
           python3-setuptools python3-wheel python3-venv python3-build
           libjpeg-turbo-progs libtiff-tools webp libheif-examples libavif-bin"
+  [bench]="python3-opencv"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file lintian"
   [shot]="xvfb xauth xdotool x11-apps imagemagick"

@@ -308,6 +308,11 @@ def write_bitmap(array, path, order="rgb"):
     if not isinstance(array, da.Array) or array.dtype != np.uint8 or array.ndim != 3 or array.shape[2] != 3:
         raise TypeError("expected a Dask array of shape (height, width, 3) and dtype uint8")
     path = os.fspath(path)
+    # The kind a name says, by the registry the programs read: a bitmap
+    # under another kind's name would be taken for that kind.
+    if _bmplab._written_kind(path) != "bmp":
+        raise bmplab.InvalidValue(f"write_bitmap writes bitmaps only, and {path!r} names another kind: "
+                                  "give it a .bmp name, or none")
     if os.path.exists(path) and not os.path.isfile(path):
         raise ValueError(f"write_bitmap writes regular files only, and {path!r} is none")
     height, width = array.shape[:2]

@@ -120,6 +120,17 @@ def test_bands_are_dasks_chunk_size_without_a_client(tmp_path):
         bd.open_bitmap(source, band_rows=0)
 
 
+@pytest.mark.parametrize("name", ["out.png", "out.JPG", "out.webp", "out.tif", "out.gif"])
+def test_write_bitmap_refuses_a_name_of_another_kind(tmp_path, name):
+    with pytest.raises(ValueError) as raised:
+        bd.write_bitmap(da.zeros((4, 4, 3), dtype=np.uint8, chunks=2), tmp_path / name)
+    assert isinstance(raised.value, bmplab.Error)
+    assert os.listdir(tmp_path) == []
+    bd.write_bitmap(da.zeros((4, 4, 3), dtype=np.uint8, chunks=2), tmp_path / "no-extension")
+    bd.write_bitmap(da.zeros((4, 4, 3), dtype=np.uint8, chunks=2), tmp_path / "out.BMP")
+    assert sorted(os.listdir(tmp_path)) == ["no-extension", "out.BMP"]
+
+
 def test_a_worker_ended_while_writing_is_told_as_its_memory(tmp_path, monkeypatch):
     def killed(*arguments, **options):
         raise KilledWorker("store-map-1", None, 0)
