@@ -28,11 +28,16 @@ void ProcessEveryWay(const TBitmap& picture)
 
 }  // namespace
 
+const PictureKind& FuzzedKind(std::uint8_t first)
+{
+    return PictureKindOf(QStringLiteral("input.") + QLatin1String(Extensions[first % 4]));
+}
+
 bool LoadAndProcess(std::span<const std::uint8_t> input)
 {
     if (input.empty())
         return false;
-    const PictureKind& kind = PictureKindOf(QStringLiteral("input.") + QLatin1String(Extensions[input[0] % 4]));
+    const PictureKind& kind = FuzzedKind(input[0]);
     const QByteArray bytes(reinterpret_cast<const char*>(input.data()) + 1, static_cast<qsizetype>(input.size() - 1));
     TBitmap picture;
     try {
