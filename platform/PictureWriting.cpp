@@ -30,9 +30,9 @@ namespace {
 bool WriteAll(int fd, std::vector<iovec>& vectors)
 {
     // At most a megabyte per call: for a call of 2 MB or more the
-    // kernel may hold the file's data in 2 MB pages, and finding those took
-    // it up to a second after other programs had freed much memory, against
-    // 20 ms for the same 70 MB written a megabyte at a time.
+    // kernel may hold the file's data in 2 MB pages, and finding those can
+    // take it far longer than the write itself after other programs have
+    // freed much memory.
     constexpr std::size_t BytesPerCall = std::size_t{1} << 20;
     iovec call[IOV_MAX];
     std::size_t first = 0;
