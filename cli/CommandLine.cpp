@@ -203,7 +203,7 @@ private:
                 try {
                     request.SettingValue = StrToInt(found.Value);
                 } catch (const Exception& e) {
-                    return Fail(WithNamesQuoted(e.Message(), {found.Value}));
+                    return Fail(WithNamesQuoted(MessageOf(e), {found.Value}));
                 }
                 return true;
             }

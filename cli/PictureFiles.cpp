@@ -134,7 +134,7 @@ void WriteOutput(const imaging::ConstPixelRows& rows, const FilledRows& filled, 
         WritePicture(rows, kind, STDOUT_FILENO, output, quality, &filled, colourProfile);
     } catch (const Exception&) {
         if (StandardOutputReaderGone())
-            throw Exception(StandardOutputFailure());
+            throw Exception(StandardOutputFailure().toStdString());
         throw;
     }
 }
@@ -143,5 +143,5 @@ QString StandardOutputFailure()
 {
     if (StandardOutputReaderGone())
         return QStringLiteral("Cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(EPIPE)));
-    return CannotCreateFile(StandardStream).Message();
+    return MessageOf(CannotCreateFile(StandardStream));
 }

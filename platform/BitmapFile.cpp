@@ -1,7 +1,7 @@
 #include "platform/BitmapFile.h"
 
 #include "platform/Exception.h"
-#include "platform/PixelBuffer.h"
+#include "pictures/PixelBuffer.h"
 
 #include <algorithm>
 

@@ -10,19 +10,14 @@
 
 namespace {
 
-constexpr PictureKind Bitmap{"bmp", "Bitmap", "bmp", true, ReadBitmapFile, DecodeBitmap, WriteBitmap};
-constexpr PictureKind Jpeg{"jpeg", "JPEG", "jpg", true, ReadWholeFile, DecodeJpeg, WriteJpeg};
-constexpr PictureKind Png{"png", "PNG", "png", true, ReadWholeFile, DecodePng, WritePng};
-constexpr PictureKind Icon{"ico", "Icon", "ico", false, ReadWholeFile, DecodeIcon, nullptr};
+constexpr PictureKind Bitmap{"bmp", "Bitmap", "bmp", true, DefaultJpegQuality, ReadBitmapFile, DecodeBitmap, WriteBitmap, nullptr, nullptr};
+constexpr PictureKind Jpeg{"jpeg", "JPEG", "jpg", true, DefaultJpegQuality, ReadWholeFile, DecodeJpeg, WriteJpeg, nullptr, nullptr};
+constexpr PictureKind Png{"png", "PNG", "png", true, DefaultJpegQuality, ReadWholeFile, DecodePng, WritePng, nullptr, nullptr};
+constexpr PictureKind Icon{"ico", "Icon", "ico", false, DefaultJpegQuality, ReadWholeFile, DecodeIcon, nullptr, nullptr, nullptr};
+constexpr std::array<const PictureKind*, 4> kinds{&Bitmap, &Png, &Jpeg, &Icon};
 
-struct Registered {
-    const char* Extension;
-    const PictureKind* Kind;
-};
-
-constexpr std::array registeredKinds{
-    Registered{"bmp", &Bitmap}, Registered{"jpg", &Jpeg}, Registered{"jpeg", &Jpeg},
-    Registered{"png", &Png},    Registered{"ico", &Icon},
+constexpr std::array kindNames{
+    KindName{"bmp", &Bitmap}, KindName{"png", &Png}, KindName{"jpg", &Jpeg}, KindName{"jpeg", &Jpeg}, KindName{"ico", &Icon},
 };
 
 }  // namespace
@@ -32,11 +27,14 @@ const PictureKind& JpegKind() { return Jpeg; }
 const PictureKind& PngKind() { return Png; }
 const PictureKind& IconKind() { return Icon; }
 
+std::span<const PictureKind* const> PictureKinds() { return kinds; }
+std::span<const KindName> PictureKindNames() { return kindNames; }
+
 const PictureKind* PictureKindNamed(const QString& name)
 {
-    for (const Registered& registered : registeredKinds)
-        if (name.compare(QLatin1String(registered.Extension), Qt::CaseInsensitive) == 0)
-            return registered.Kind;
+    for (const KindName& named : kindNames)
+        if (name.compare(QLatin1String(named.Name), Qt::CaseInsensitive) == 0)
+            return named.Kind;
     return nullptr;
 }
 

@@ -1,6 +1,6 @@
 // Reading picture files into 24-bit pixels through Qt's readers, and what
 // every kind's reading shares (bitmaps: BitmapReading.cpp).
-#include "imaging/Orientation.h"
+#include "pictures/Upright.h"
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
 #include "platform/PictureFile.h"
@@ -115,18 +115,6 @@ int ExifOrientation(QImageIOHandler::Transformations transformation)
     case QImageIOHandler::TransformationRotate270: return 8;
     default: return 1;
     }
-}
-
-// The pixels as they are meant to be seen, by an EXIF orientation.
-PixelBuffer Upright(PixelBuffer pixels, int orientation)
-{
-    if (orientation == 1)
-        return pixels;
-    const imaging::PictureSize size = imaging::OrientedSize(pixels.Width(), pixels.Height(), orientation);
-    PixelBuffer upright(size.Width, size.Height);
-    imaging::Orient(pixels.Rows(), upright.Rows(), orientation);
-    upright.ClearPadding();
-    return upright;
 }
 
 TBitmap WithProfile(PixelBuffer pixels, const QByteArray& profile)
@@ -282,6 +270,8 @@ TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind)
     try {
         return kind.ReadFile(file.Get(), status.st_size, kind);
     } catch (const ReadFailed&) {
+        throw CannotOpenFile(fileName);
+    } catch (const pictures::CodecFailure&) {
         throw CannotOpenFile(fileName);
     }
 }

@@ -20,6 +20,14 @@ TBitmap DecodeJpeg(const QByteArray& bytes, const PictureKind& kind);
 TBitmap DecodePng(const QByteArray& bytes, const PictureKind& kind);
 TBitmap DecodeIcon(const QByteArray& bytes, const PictureKind& kind);
 
+// The steps of a kind read and written through its codec library (the
+// kind's CodecDecoder and CodecEncoder): an open file's bytes as the decoder
+// asks for them, a file's bytes in memory, and the encoder's bytes written
+// as they come. A file that cannot be read raises CodecFailure{ReadFailed}.
+TBitmap ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind& kind);
+TBitmap DecodeWithCodecOf(const QByteArray& bytes, const PictureKind& kind);
+bool WriteWithCodec(int fd, const PictureToWrite& picture);
+
 // What the kinds' steps share: the bytes from offset to the end of a file
 // (at most limit of them), expecting about size, nothing on a read error;
 std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t size, std::int64_t limit);

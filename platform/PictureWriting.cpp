@@ -1,13 +1,14 @@
 // The one writer of picture files: a 24-bit bitmap straight from the rows,
 // JPEG and PNG through Qt's writers; every write checked.
-#include "platform/AtomicFile.h"
+#include "pictures/AtomicFile.h"
+#include "pictures/DescriptorWriting.h"
 #include "platform/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
 #include "pictures/FilledRows.h"
 #include "platform/PictureFile.h"
 #include "platform/PictureSteps.h"
-#include "platform/SystemCalls.h"
+#include "pictures/SystemCalls.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -24,44 +25,6 @@
 #include <vector>
 
 namespace {
-
-// Writes every byte of vectors (which it may change), going on after a short
-// write; false when a write fails. Then asks the disk to start on them.
-bool WriteAll(int fd, std::vector<iovec>& vectors)
-{
-    // At most a megabyte per call: for a call of 2 MB or more the
-    // kernel may hold the file's data in 2 MB pages, and finding those can
-    // take it far longer than the write itself after other programs have
-    // freed much memory.
-    constexpr std::size_t BytesPerCall = std::size_t{1} << 20;
-    iovec call[IOV_MAX];
-    std::size_t first = 0;
-    while (first < vectors.size()) {
-        int count = 0;
-        for (std::size_t bytes = 0; count < IOV_MAX && first + count < vectors.size() && bytes < BytesPerCall; ++count) {
-            call[count] = vectors[first + count];
-            call[count].iov_len = std::min(call[count].iov_len, BytesPerCall - bytes);
-            bytes += call[count].iov_len;
-        }
-        ssize_t written = System().WriteVector(fd, call, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        while (first < vectors.size() && static_cast<std::size_t>(written) >= vectors[first].iov_len) {
-            written -= static_cast<ssize_t>(vectors[first].iov_len);
-            ++first;
-        }
-        if (written > 0) {
-            vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + written;
-            vectors[first].iov_len -= static_cast<std::size_t>(written);
-        }
-    }
-    // The disk starts on what is written while the rest is: the sync at the
-    // end then waits for less. Only a hint; pipes and devices refuse it.
-    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    return true;
-}
 
 // The rows as a Qt image to encode, stating the one resolution every file
 // states and carrying the colour profile, when there is one.

@@ -2,7 +2,7 @@
 
 #include "imaging/CopyRows.h"
 #include "platform/PictureFile.h"
-#include "platform/PixelsInProgress.h"
+#include "pictures/PixelsInProgress.h"
 
 #include <cstring>
 

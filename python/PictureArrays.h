@@ -4,7 +4,7 @@
 // back pictures as arrays that own their pixels.
 
 #include "imaging/PixelRows.h"
-#include "platform/PixelBuffer.h"
+#include "pictures/PixelBuffer.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>

@@ -57,7 +57,7 @@ std::string FixtureResult(const QString& path)
         picture.LoadFromFile(path);
         return ResultOf(picture.Bitmap());
     } catch (const Exception& e) {
-        return e.Message().toStdString();
+        return e.Message();
     }
 }
 
@@ -71,7 +71,7 @@ std::string CorpusResult(const QString& path)
     try {
         return ResultOf(DecodePicture(input.mid(1), FuzzedKind(static_cast<std::uint8_t>(input[0]))));
     } catch (const Exception& e) {
-        return e.Message().toStdString();
+        return e.Message();
     }
 }
 

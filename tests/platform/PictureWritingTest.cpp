@@ -120,7 +120,7 @@ TEST_P(WriterTest, MemoryThatRunsShortLeavesTheOldFileAndNothingElse)
 {
     const QString name = Path(QStringLiteral("out.bmp"));
     const std::string cannotCreate = ("Cannot create file " + name).toStdString();
-    const std::string outOfResources = OutOfResources().Message().toStdString();
+    const std::string outOfResources = OutOfResources().Message();
     bool written = false;
     for (long allowed = 0; allowed < 1000 && !written; ++allowed) {
         SCOPED_TRACE("after " + std::to_string(allowed) + " allocations");

@@ -15,7 +15,7 @@ QString MessageOf(const std::function<void()>& action)
     try {
         action();
     } catch (const Exception& e) {
-        return e.Message();
+        return QString::fromStdString(e.Message());
     }
     return QStringLiteral("(nothing raised)");
 }

@@ -1,8 +1,8 @@
-#include "platform/PixelBuffer.h"
+#include "pictures/PixelBuffer.h"
 
 #include "imaging/Bands.h"
-#include "platform/Exception.h"
-#include "platform/SystemCalls.h"
+#include "pictures/Exception.h"
+#include "pictures/SystemCalls.h"
 
 #include <unistd.h>
 
