@@ -2,8 +2,12 @@
 // blocks at the edges, gray, progressive, CMYK (stored as YCCK), a file
 // whose scan data is damaged but complete, and the photos with an EXIF
 // orientation and an ICC profile. A reader that gives other pixels than
-// these changes every result made from a JPEG.
+// these changes every result made from a JPEG: the codec's decoder gives
+// them too, once its pixels are turned as their orientation says.
+#include "imaging/Orientation.h"
+#include "pictures/Codecs.h"
 #include "platform/PictureFile.h"
+#include "tests/pictures/JpegTestSupport.h"
 #include "tests/platform/PhotoFiles.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +43,10 @@ QByteArray Damaged(QByteArray jpeg)
 // FNV-1a of 64 bits over the pixel bytes, row by row, blue green red.
 std::uint64_t PixelHash(const TBitmap& bitmap)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        const std::uint8_t* row = bitmap.ScanLine(y);
-        for (int i = 0; i < 3 * bitmap.Width(); ++i)
-            hash = (hash ^ row[i]) * 1099511628211ull;
-    }
-    return hash;
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        bytes.insert(bytes.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + 3 * bitmap.Width());
+    return codec_test::Fnv1a(bytes);
 }
 
 struct PinnedJpeg {
@@ -80,6 +81,22 @@ TEST(JpegPixels, TodaysReaderGivesThePinnedPixels)
         EXPECT_EQ(read.Width(), jpeg.Width);
         EXPECT_EQ(read.Height(), jpeg.Height);
         EXPECT_EQ(PixelHash(read), jpeg.Hash);
+    }
+}
+
+TEST(JpegPixels, TheCodecGivesThePinnedPixels)
+{
+    for (const PinnedJpeg& jpeg : PinnedJpegs()) {
+        SCOPED_TRACE(jpeg.Name);
+        codec_test::VectorSource source({jpeg.Bytes.begin(), jpeg.Bytes.end()});
+        codec_test::VectorDestination stored;
+        const pictures::DecodedFacts facts = pictures::DecodeJpeg(source, stored);
+        const imaging::PictureSize size = imaging::OrientedSize(stored.Width, stored.Height, facts.Orientation);
+        codec_test::VectorDestination shown;
+        imaging::Orient(stored.Rows(), shown.Start(size.Width, size.Height), facts.Orientation);
+        EXPECT_EQ(shown.Width, jpeg.Width);
+        EXPECT_EQ(shown.Height, jpeg.Height);
+        EXPECT_EQ(codec_test::Fnv1a(shown.Packed()), jpeg.Hash);
     }
 }
 
