@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace pictures {
@@ -23,9 +24,9 @@ using jpeg::StateOf;
 // The bytes of a file are taken in parts of this size, never all at once.
 constexpr std::size_t ReadBytes = std::size_t{64} << 10;
 
-struct Decoding : LibraryCall {
-    explicit Decoding(ByteSource& bytes) : Bytes(bytes), Buffer(ReadBytes) {}
-    ~Decoding() { jpeg_destroy_decompress(&Object); }
+struct Decoder : LibraryCall {
+    explicit Decoder(ByteSource& bytes) : Bytes(bytes), Buffer(ReadBytes) {}
+    ~Decoder() { jpeg_destroy_decompress(&Object); }
 
     ByteSource& Bytes;
     std::vector<JOCTET> Buffer;
@@ -35,21 +36,21 @@ struct Decoding : LibraryCall {
 
 boolean FillInput(j_decompress_ptr object)
 {
-    Decoding& decoding = StateOf<Decoding>(reinterpret_cast<j_common_ptr>(object));
+    Decoder& decoder = StateOf<Decoder>(reinterpret_cast<j_common_ptr>(object));
     std::size_t read = 0;
     try {
-        read = decoding.Bytes.Read(decoding.Buffer.data(), decoding.Buffer.size());
+        read = decoder.Bytes.Read(decoder.Buffer.data(), decoder.Buffer.size());
     } catch (...) {
-        decoding.Thrown = std::current_exception();
+        decoder.Thrown = std::current_exception();
     }
-    if (decoding.Thrown)
-        decoding.Fail(CodecFailure::ReadFailed);
+    if (decoder.Thrown)
+        decoder.Fail(CodecFailure::ReadFailed);
     // The library asks for bytes only until the end-of-image marker: a file
     // that ends before it is cut short.
     if (read == 0)
-        decoding.Fail(CodecFailure::Invalid);
-    decoding.Source.next_input_byte = decoding.Buffer.data();
-    decoding.Source.bytes_in_buffer = read;
+        decoder.Fail(CodecFailure::Invalid);
+    decoder.Source.next_input_byte = decoder.Buffer.data();
+    decoder.Source.bytes_in_buffer = read;
     return TRUE;
 }
 
@@ -88,11 +89,11 @@ int OrientationOf(const jpeg_decompress_struct& object)
     return 1;
 }
 
-std::vector<std::uint8_t> ProfileOf(Decoding& decoding)
+std::vector<std::uint8_t> ProfileOf(Decoder& decoder)
 {
     JOCTET* data = nullptr;
     unsigned int size = 0;
-    if (!Guarded(decoding, [&] { return jpeg_read_icc_profile(&decoding.Object, &data, &size); }))
+    if (!Guarded(decoder, [&] { return jpeg_read_icc_profile(&decoder.Object, &data, &size); }))
         return {};
     const std::unique_ptr<JOCTET, decltype(&std::free)> owned(data, &std::free);
     return {data, data + size};
@@ -110,22 +111,81 @@ void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, int width)
     }
 }
 
+
+// The bytes of a file are handed on in parts of this size.
+constexpr std::size_t WrittenBytes = std::size_t{256} << 10;
+
+// Rows are waited for and handed to the library this many at a time.
+constexpr int EncodedRows = 64;
+
+struct Encoder : LibraryCall {
+    explicit Encoder(ByteSink& bytes) : Bytes(bytes), Buffer(WrittenBytes) {}
+    ~Encoder() { jpeg_destroy_compress(&Object); }
+
+    // Hands on the first size bytes of the buffer; leaves the library's
+    // frames when they cannot be written.
+    void Hand(std::size_t size)
+    {
+        bool written = false;
+        try {
+            written = Bytes.Write(Buffer.data(), size);
+        } catch (...) {
+            Thrown = std::current_exception();
+        }
+        if (!written)
+            Fail(CodecFailure::Invalid);  // any reason: the encoding is false
+        Destination.next_output_byte = Buffer.data();
+        Destination.free_in_buffer = Buffer.size();
+    }
+
+    ByteSink& Bytes;
+    std::vector<JOCTET> Buffer;
+    jpeg_destination_mgr Destination{};
+    jpeg_compress_struct Object{};
+};
+
+void StartOutput(j_compress_ptr object)
+{
+    Encoder& encoder = StateOf<Encoder>(reinterpret_cast<j_common_ptr>(object));
+    encoder.Destination.next_output_byte = encoder.Buffer.data();
+    encoder.Destination.free_in_buffer = encoder.Buffer.size();
+}
+
+// The library calls this with the whole buffer full.
+boolean EmptyOutput(j_compress_ptr object)
+{
+    Encoder& encoder = StateOf<Encoder>(reinterpret_cast<j_common_ptr>(object));
+    encoder.Hand(encoder.Buffer.size());
+    return TRUE;
+}
+
+void EndOutput(j_compress_ptr object)
+{
+    Encoder& encoder = StateOf<Encoder>(reinterpret_cast<j_common_ptr>(object));
+    const std::size_t size = encoder.Buffer.size() - encoder.Destination.free_in_buffer;
+    if (size > 0)
+        encoder.Hand(size);
+}
+
+// 96 dots per inch: the pixels per metre every file of the program states.
+constexpr UINT16 WrittenDotsPerInch = 96;
+
 }  // namespace
 
 DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination)
 {
-    Decoding decoding(bytes);
-    jpeg_decompress_struct& object = decoding.Object;
-    object.err = &decoding.Errors;
-    object.client_data = static_cast<LibraryCall*>(&decoding);
-    Guarded(decoding, [&] {
+    Decoder decoder(bytes);
+    jpeg_decompress_struct& object = decoder.Object;
+    object.err = &decoder.Errors;
+    object.client_data = static_cast<LibraryCall*>(&decoder);
+    Guarded(decoder, [&] {
         jpeg_create_decompress(&object);
-        decoding.Source.init_source = NoSourceStep;
-        decoding.Source.fill_input_buffer = FillInput;
-        decoding.Source.skip_input_data = SkipInput;
-        decoding.Source.resync_to_restart = jpeg_resync_to_restart;
-        decoding.Source.term_source = NoSourceStep;
-        object.src = &decoding.Source;
+        decoder.Source.init_source = NoSourceStep;
+        decoder.Source.fill_input_buffer = FillInput;
+        decoder.Source.skip_input_data = SkipInput;
+        decoder.Source.resync_to_restart = jpeg_resync_to_restart;
+        decoder.Source.term_source = NoSourceStep;
+        object.src = &decoder.Source;
         jpeg_save_markers(&object, JPEG_APP0 + 1, 0xFFFF);
         jpeg_save_markers(&object, JPEG_APP0 + 2, 0xFFFF);
         jpeg_read_header(&object, TRUE);
@@ -138,7 +198,7 @@ DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination)
             > MostBlocks(bytes.Size(), object.arith_code))
             throw CodecFailure{CodecFailure::Invalid};
     }
-    DecodedFacts facts{ProfileOf(decoding), OrientationOf(object)};
+    DecodedFacts facts{ProfileOf(decoder), OrientationOf(object)};
 
     // The reckoning and upsampling of the program's earlier reader, so that
     // every JPEG gives the pixels it gave.
@@ -148,7 +208,7 @@ DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination)
     object.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
 
     const imaging::PixelRows rows = destination.Start(width, height);
-    Guarded(decoding, [&] { jpeg_start_decompress(&object); });
+    Guarded(decoder, [&] { jpeg_start_decompress(&object); });
 
     // An iMCU row at a time: the rows the library makes from one row of
     // blocks of each component.
@@ -161,7 +221,7 @@ DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination)
         for (int i = 0; i < count; ++i)
             batch[i] = cmyk ? cmykRows.data() + std::size_t{4} * width * i : rows.ScanLine(top + i);
         for (int done = 0; done < count;) {
-            const auto made = Guarded(decoding, [&] {
+            const auto made = Guarded(decoder, [&] {
                 return jpeg_read_scanlines(&object, batch.data() + done, static_cast<JDIMENSION>(count - done));
             });
             if (made == 0)
@@ -173,8 +233,55 @@ DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination)
                 CmykToBgr(batch[i], rows.ScanLine(top + i), width);
         destination.Arrived(top + count);
     }
-    Guarded(decoding, [&] { jpeg_finish_decompress(&object); });
+    Guarded(decoder, [&] { jpeg_finish_decompress(&object); });
     return facts;
+}
+
+bool EncodeJpeg(const Encoding& picture, ByteSink& bytes)
+try {
+    const imaging::ConstPixelRows& rows = picture.Rows;
+    Encoder encoder(bytes);
+    jpeg_compress_struct& object = encoder.Object;
+    object.err = &encoder.Errors;
+    object.client_data = static_cast<LibraryCall*>(&encoder);
+    Guarded(encoder, [&] {
+        jpeg_create_compress(&object);
+        encoder.Destination.init_destination = StartOutput;
+        encoder.Destination.empty_output_buffer = EmptyOutput;
+        encoder.Destination.term_destination = EndOutput;
+        object.dest = &encoder.Destination;
+        object.image_width = static_cast<JDIMENSION>(rows.Width);
+        object.image_height = static_cast<JDIMENSION>(rows.Height);
+        object.input_components = 3;
+        object.in_color_space = JCS_EXT_BGR;
+        // The library's own choices otherwise, as the program's earlier
+        // writer made them: 4:2:0, Huffman tables of the standard, the
+        // accurate integer DCT.
+        jpeg_set_defaults(&object);
+        jpeg_set_quality(&object, picture.Quality, TRUE);
+        object.density_unit = 1;
+        object.X_density = object.Y_density = WrittenDotsPerInch;
+        jpeg_start_compress(&object, TRUE);
+        if (!picture.ColourProfile.empty())
+            jpeg_write_icc_profile(&object, picture.ColourProfile.data(),
+                                   static_cast<unsigned int>(picture.ColourProfile.size()));
+    });
+    std::vector<JSAMPROW> batch(EncodedRows);
+    for (int top = 0; top < rows.Height; top += EncodedRows) {
+        const int count = std::min(EncodedRows, rows.Height - top);
+        if (picture.Filled && !picture.Filled->WaitFor(top, top + count))
+            return false;
+        // The library only reads the rows it is handed.
+        for (int i = 0; i < count; ++i)
+            batch[i] = const_cast<JSAMPROW>(rows.ScanLine(top + i));
+        Guarded(encoder, [&] { jpeg_write_scanlines(&object, batch.data(), static_cast<JDIMENSION>(count)); });
+    }
+    Guarded(encoder, [&] { jpeg_finish_compress(&object); });
+    return true;
+} catch (const CodecFailure&) {
+    return false;
+} catch (const std::bad_alloc&) {
+    return false;
 }
 
 }  // namespace pictures

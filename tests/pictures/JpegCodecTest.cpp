@@ -2,21 +2,25 @@
 // beside its pixels, and every way a file or a destination fails. (The
 // pixels themselves are pinned in tests/platform/JpegPixelsTest.cpp.)
 #include "pictures/Codecs.h"
+#include "pictures/FilledRows.h"
 #include "tests/pictures/JpegTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using codec_test::StartRefused;
 using codec_test::VectorDestination;
+using codec_test::VectorSink;
 using codec_test::VectorSource;
 using pictures::CodecFailure;
 
@@ -228,6 +232,157 @@ TEST(JpegDecoding, WhatTheSourceOrTheDestinationThrowsComesThrough)
     VectorDestination refusing;
     refusing.Refuse = true;
     EXPECT_THROW(pictures::DecodeJpeg(source, refusing), StartRefused);
+}
+
+// A picture of width x height, smooth gradients, in rows padded past their pixels with bytes no encoder may read
+// into the picture.
+struct Picture {
+    Picture(int width, int height) : Width(width), Height(height), Stride(3 * width + 7)
+    {
+        Bytes.assign(static_cast<std::size_t>(Stride) * height, 0xEE);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* pixel = Bytes.data() + Stride * y + 3 * x;
+                pixel[0] = static_cast<std::uint8_t>(255 * (x + y) / std::max(width + height - 2, 1));
+                pixel[1] = static_cast<std::uint8_t>(255 * y / std::max(height - 1, 1));
+                pixel[2] = static_cast<std::uint8_t>(255 * x / std::max(width - 1, 1));
+            }
+    }
+    // The pixels made busy, each of its own colour, so that the file is
+    // about as large as the pixels.
+    Picture& Busy()
+    {
+        for (int y = 0; y < Height; ++y)
+            for (int i = 0; i < 3 * Width; ++i)
+                Bytes[Stride * y + i] = static_cast<std::uint8_t>((std::uint32_t(i + 7 * y) * 2654435761u) >> 24);
+        return *this;
+    }
+    imaging::ConstPixelRows Rows() const { return {Bytes.data(), Stride, Width, Height}; }
+    std::vector<std::uint8_t> Packed() const
+    {
+        std::vector<std::uint8_t> packed;
+        for (int y = 0; y < Height; ++y)
+            packed.insert(packed.end(), Bytes.begin() + Stride * y, Bytes.begin() + Stride * y + 3 * Width);
+        return packed;
+    }
+
+    int Width, Height;
+    std::ptrdiff_t Stride;
+    std::vector<std::uint8_t> Bytes;
+};
+
+Bytes Encoded(const pictures::Encoding& picture)
+{
+    VectorSink sink;
+    EXPECT_TRUE(pictures::EncodeJpeg(picture, sink));
+    return sink.Bytes;
+}
+
+// The largest difference of a byte of a from the byte of b at its place.
+int LargestDifference(const Bytes& a, const Bytes& b)
+{
+    int largest = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        largest = std::max(largest, std::abs(int{a[i]} - int{b[i]}));
+    return largest;
+}
+
+// The markers of a file up to its scan, in order.
+std::vector<int> MarkersOf(const Bytes& jpeg)
+{
+    std::vector<int> markers;
+    for (std::size_t at = 2; at + 4 <= jpeg.size() && jpeg[at] == 0xFF; at += 2 + (jpeg[at + 2] << 8 | jpeg[at + 3])) {
+        markers.push_back(jpeg[at + 1]);
+        if (jpeg[at + 1] == 0xDA)
+            break;
+    }
+    return markers;
+}
+
+TEST(JpegEncoding, DecodingGivesThePixelsBackWithinTheLossOfTheQuality)
+{
+    const struct {
+        int Width, Height, Quality, LargestDifference;
+    } cases[] = {
+        {1, 1, 92, 2},     {37, 23, 92, 10},  {64, 48, 100, 6},
+        {300, 200, 92, 6}, {300, 200, 50, 12}, {1000, 700, 75, 10},
+    };
+    for (const auto& size : cases) {
+        SCOPED_TRACE(std::to_string(size.Width) + " x " + std::to_string(size.Height) + " at "
+                     + std::to_string(size.Quality));
+        const Picture picture(size.Width, size.Height);
+        const Decoded decoded = Decode(VectorSource(Encoded({picture.Rows(), nullptr, size.Quality, {}})));
+        ASSERT_EQ(decoded.Destination.Width, size.Width);
+        ASSERT_EQ(decoded.Destination.Height, size.Height);
+        EXPECT_LE(LargestDifference(decoded.Destination.Packed(), picture.Packed()), size.LargestDifference);
+        EXPECT_TRUE(decoded.Facts.ColourProfile.empty());
+    }
+}
+
+TEST(JpegEncoding, TheFileStates96DotsPerInchAndNothingElseButTheProfile)
+{
+    const Picture picture(40, 30);
+    const Bytes plain = Encoded({picture.Rows(), nullptr, 92, {}});
+    // JFIF: units 1 (dots per inch) at 13, then the horizontal and vertical
+    // densities.
+    ASSERT_GT(plain.size(), 18u);
+    EXPECT_EQ(Bytes(plain.begin() + 6, plain.begin() + 11), (Bytes{'J', 'F', 'I', 'F', 0}));
+    EXPECT_EQ(Bytes(plain.begin() + 13, plain.begin() + 18), (Bytes{1, 0, 96, 0, 96}));
+    EXPECT_EQ(MarkersOf(plain), (std::vector<int>{0xE0, 0xDB, 0xDB, 0xC0, 0xC4, 0xC4, 0xC4, 0xC4, 0xDA}));
+
+    // A profile larger than one segment holds, back exactly.
+    Bytes profile(150000);
+    for (std::size_t i = 0; i < profile.size(); ++i)
+        profile[i] = static_cast<std::uint8_t>(i * 13 + i / 256);
+    const Bytes withProfile = Encoded({picture.Rows(), nullptr, 92, profile});
+    EXPECT_EQ(MarkersOf(withProfile), (std::vector<int>{0xE0, 0xE2, 0xE2, 0xE2, 0xDB, 0xDB, 0xC0, 0xC4, 0xC4, 0xC4,
+                                                        0xC4, 0xDA}));
+    EXPECT_EQ(Decode(VectorSource(withProfile)).Facts.ColourProfile, profile);
+}
+
+TEST(JpegEncoding, RowsFilledWhileTheyAreWrittenGiveTheSameFile)
+{
+    const Picture picture(500, 333);
+    const Bytes whole = Encoded({picture.Rows(), nullptr, 85, {}});
+    FilledRows filled(picture.Height, false);
+    std::thread filling([&] {
+        for (int y = 0; y < picture.Height; y += 10)
+            filled.MarkFilled(y, std::min(y + 10, picture.Height));
+    });
+    VectorSink sink;
+    const bool written = pictures::EncodeJpeg({picture.Rows(), &filled, 85, {}}, sink);
+    filling.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(sink.Bytes, whole);
+}
+
+TEST(JpegEncoding, AFailedWriteOrAnAbandonedFillingIsFalse)
+{
+    // Large enough to be handed on in several parts.
+    Picture picture(1000, 600);
+    picture.Busy();
+    VectorSink whole;
+    ASSERT_TRUE(pictures::EncodeJpeg({picture.Rows(), nullptr, 100, {}}, whole));
+    ASSERT_GT(whole.Writes, 3);
+    for (int failing : {1, 2, 3}) {
+        SCOPED_TRACE("write " + std::to_string(failing));
+        VectorSink sink;
+        sink.FailOnWrite = failing;
+        EXPECT_FALSE(pictures::EncodeJpeg({picture.Rows(), nullptr, 100, {}}, sink));
+        EXPECT_EQ(sink.Writes, failing);  // no write after the failed one
+    }
+    for (int rowsFilled : {0, 64, 599}) {
+        SCOPED_TRACE(std::to_string(rowsFilled) + " rows filled");
+        FilledRows filled(picture.Height, false);
+        filled.MarkFilled(0, rowsFilled);
+        filled.Abandon();
+        VectorSink sink;
+        EXPECT_FALSE(pictures::EncodeJpeg({picture.Rows(), &filled, 92, {}}, sink));
+    }
+    // A picture too wide for the format's sizes.
+    const Picture wide(70000, 1);
+    VectorSink sink;
+    EXPECT_FALSE(pictures::EncodeJpeg({wide.Rows(), nullptr, 92, {}}, sink));
 }
 
 }  // namespace
