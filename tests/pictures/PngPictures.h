@@ -13,6 +13,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -186,15 +187,15 @@ inline std::vector<std::uint16_t> Samples16(std::size_t count)
     return samples;
 }
 
-inline Bytes Colours(std::initializer_list<std::uint8_t> rgb) { return Bytes(rgb); }
-
 // A palette of entries colours, each entry different.
 inline Bytes PaletteOf(int entries)
 {
     Bytes plte;
-    for (int i = 0; i < entries; ++i)
-        plte.insert(plte.end(), {static_cast<std::uint8_t>(37 * i + 11), static_cast<std::uint8_t>(255 - 13 * i),
-                                 static_cast<std::uint8_t>(91 * i + 5)});
+    for (int i = 0; i < entries; ++i) {
+        plte.push_back(static_cast<std::uint8_t>(37 * i + 11));
+        plte.push_back(static_cast<std::uint8_t>(255 - 13 * i));
+        plte.push_back(static_cast<std::uint8_t>(91 * i + 5));
+    }
     return plte;
 }
 
@@ -213,12 +214,59 @@ inline Bytes Joined(std::initializer_list<Bytes> parts)
     return joined;
 }
 
-// A committed fixture's bytes.
-inline Bytes FixtureFile(const std::string& name)
+// A committed fixture's bytes, by its path under tests/fixtures.
+inline Bytes FixtureFile(const std::string& path)
 {
     const std::string here = __FILE__;
-    std::ifstream file(here.substr(0, here.rfind('/')) + "/../fixtures/pictures/" + name, std::ios::binary);
+    std::ifstream file(here.substr(0, here.rfind('/')) + "/../fixtures/" + path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A small ICC profile that libpng takes for an RGB picture: a header (the
+// monitor class, RGB on XYZ, the D50 illuminant), one tag (the white point),
+// and bytes that do not compress, for libpng takes no iCCP chunk much
+// shorter than 92 bytes.
+inline Bytes SmallRgbProfile()
+{
+    Bytes profile(420, 0);
+    std::uint32_t noise = 1;
+    for (std::size_t at = 164; at < profile.size(); ++at) {
+        noise = noise * 1664525 + 1013904223;
+        profile[at] = static_cast<std::uint8_t>(noise >> 24);
+    }
+    const auto put = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            profile[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    const auto text = [&](std::size_t at, const char* four) { std::copy(four, four + 4, profile.begin() + at); };
+    put(0, static_cast<std::uint32_t>(profile.size()));
+    put(8, 0x02100000);
+    text(12, "mntr");
+    text(16, "RGB ");
+    text(20, "XYZ ");
+    text(36, "acsp");
+    for (std::size_t at : {68, 152}) {  // the illuminant, and the white point
+        put(at, 0x0000F6D6);
+        put(at + 4, 0x00010000);
+        put(at + 8, 0x0000D32D);
+    }
+    put(128, 1);  // one tag: its signature, offset and size
+    text(132, "wtpt");
+    put(136, 144);
+    put(140, 20);
+    text(144, "XYZ ");
+    return profile;
+}
+
+// The body of an iCCP chunk carrying profile.
+inline Bytes IccpBody(const Bytes& profile)
+{
+    Bytes body{'I', 'C', 'C', ' ', 'p', 'r', 'o', 'f', 'i', 'l', 'e', 0, 0};
+    Bytes deflated(compressBound(static_cast<uLong>(profile.size())));
+    uLongf size = static_cast<uLongf>(deflated.size());
+    compress(deflated.data(), &size, profile.data(), static_cast<uLong>(profile.size()));
+    body.insert(body.end(), deflated.begin(), deflated.begin() + static_cast<std::ptrdiff_t>(size));
+    return body;
 }
 
 struct PngPicture {
@@ -233,7 +281,7 @@ inline std::vector<PngPicture> PngPictures()
     std::vector<PngPicture> pictures;
     for (const char* name : {"png-gray.png", "png-gray-alpha.png", "png-palette.png", "png-rgb.png", "png-rgba.png",
                              "png-rgba16.png"})
-        pictures.push_back({name, FixtureFile(name)});
+        pictures.push_back({name, FixtureFile(std::string("pictures/") + name)});
     const auto add = [&](std::string name, int width, int height, int depth, ColourType type,
                          std::vector<std::uint16_t> samples, Extras extras = {}) {
         pictures.push_back({std::move(name), PngFile(width, height, depth, type, samples, extras)});
@@ -262,6 +310,7 @@ inline std::vector<PngPicture> PngPictures()
     add("rgb 16 with tRNS", W, H, 16, Rgb, keyed(Samples16(3 * n), {1, 32896, 65535}),
         WithTransparent(Joined({TwoBytes(1), TwoBytes(32896), TwoBytes(65535)})));
     add("gray 8 with tRNS", W, H, 8, Gray, Walk(n, 8), WithTransparent(TwoBytes(97)));
+    add("gray 16 with tRNS", W, H, 16, Gray, Samples16(n), WithTransparent(TwoBytes(1)));
     add("gray 2 with tRNS", W, H, 2, Gray, Walk(n, 2), WithTransparent(TwoBytes(1)));
     add("gray alpha 8", W, H, 8, GrayAlpha, Walk(2 * n, 8, 5));
     add("gray alpha 16", W, H, 16, GrayAlpha, Samples16(2 * n));
@@ -312,6 +361,7 @@ inline const std::vector<PinnedPixels>& PinnedPngPixels()
         {"rgb 8 with tRNS", 7, 5, 0x06542546961d6d0c},
         {"rgb 16 with tRNS", 7, 5, 0xe8cc3e9a130b466e},
         {"gray 8 with tRNS", 7, 5, 0x252ff7bcd0a67bed},
+        {"gray 16 with tRNS", 7, 5, 0xd55bb5488145da04},
         {"gray 2 with tRNS", 7, 5, 0x51f035975436c758},
         {"gray alpha 8", 7, 5, 0x1096ebc2a8514dd6},
         {"gray alpha 16", 7, 5, 0xb12466d624bee04d},
@@ -325,6 +375,31 @@ inline const std::vector<PinnedPixels>& PinnedPngPixels()
         {"photo with a colour profile", 64, 32, 0x3519fcac6c237b25},
     };
     return pins;
+}
+
+// Where the codec departs from that reader on purpose, the pixels it gives
+// instead: an index past a short palette is black, as in a bitmap (that
+// reader gave palette entry 0), and a 16-bit RGB picture with a transparent
+// colour keeps its colours (that reader shifted its samples by a byte).
+inline const std::vector<PinnedPixels>& ChangedPngPixels()
+{
+    static const std::vector<PinnedPixels> changes = {
+        {"palette 4 with 3 entries", 7, 5, 0x3fad61fd54e604aa},
+        {"palette 8 with 5 entries", 7, 5, 0x6968432a87291882},
+        {"palette 2 with tRNS and 3 entries", 7, 5, 0x558ef722c5d5ce09},
+        {"rgb 16 with tRNS", 7, 5, 0x7725643f46c4866b},
+    };
+    return changes;
+}
+
+// What the codec decodes a picture of PngPictures to.
+inline const PinnedPixels& CodecPixelsOf(const std::string& name)
+{
+    for (const auto* table : {&ChangedPngPixels(), &PinnedPngPixels()})
+        for (const PinnedPixels& pin : *table)
+            if (pin.Name == name)
+                return pin;
+    throw std::logic_error("no pin for " + name);
 }
 
 }  // namespace png_pictures
