@@ -1,2 +1,112 @@
 // Webp files through their codec library.
 #include "pictures/Codecs.h"
+
+#include <webp/decode.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace pictures {
+namespace {
+
+// Bytes are handed to the decoder in pieces of this size, and the rows it
+// has finished are passed on after each.
+constexpr std::size_t PieceBytes = 64 * 1024;
+
+// At most this many pixels for each byte of a file: a loose bound, as the
+// most compressible pictures hold far fewer (a lossless one of a single
+// colour, 4096 x 4096, takes 706 bytes: 24000 pixels a byte), and a header
+// alone that claims a large picture far more.
+constexpr long long MostPixelsPerByte = 1 << 20;
+
+struct DeleteDecoder {
+    void operator()(WebPIDecoder* decoder) const { WebPIDelete(decoder); }
+};
+
+// The file's first bytes, as many as say what picture it holds.
+std::vector<std::uint8_t> ReadHeader(ByteSource& bytes, WebPBitstreamFeatures& features)
+{
+    std::vector<std::uint8_t> header;
+    for (;;) {
+        const std::size_t had = header.size();
+        header.resize(had + PieceBytes);
+        header.resize(had + bytes.Read(header.data() + had, PieceBytes));
+        const VP8StatusCode status = WebPGetFeatures(header.data(), header.size(), &features);
+        if (status == VP8_STATUS_OK)
+            return header;
+        if (status != VP8_STATUS_NOT_ENOUGH_DATA || header.size() == had)
+            throw CodecFailure{CodecFailure::Invalid};
+    }
+}
+
+// The bytes a file says it holds: its RIFF header's count and the header.
+// The decoder can finish a lossy picture cut short as if the rest were
+// zeros, so the count tells whether it was all there.
+std::uint64_t StatedSize(const std::vector<std::uint8_t>& header)
+{
+    if (header.size() < 8 || std::memcmp(header.data(), "RIFF", 4) != 0)
+        return 0;
+    return 8 + (header[4] | header[5] << 8 | header[6] << 16 | std::uint64_t{header[7]} << 24);
+}
+
+}  // namespace
+
+DecodedFacts DecodeWebp(ByteSource& bytes, RowsDestination& destination)
+{
+    WebPBitstreamFeatures features;
+    std::vector<std::uint8_t> piece = ReadHeader(bytes, features);
+    // An animation's frames are more than one picture.
+    if (features.has_animation)
+        throw CodecFailure{CodecFailure::Invalid};
+    const long long pixels = 1LL * features.width * features.height;
+    if (bytes.Size() >= 0 && pixels > MostPixelsPerByte * bytes.Size())
+        throw CodecFailure{CodecFailure::Invalid};
+    const imaging::PixelRows rows = destination.Start(features.width, features.height);
+
+    // Straight into the destination's rows; an alpha channel is left out,
+    // the colour kept.
+    WebPDecBuffer output;
+    WebPInitDecBuffer(&output);
+    output.colorspace = MODE_BGR;
+    output.is_external_memory = 1;
+    output.u.RGBA.rgba = rows.Row0;
+    output.u.RGBA.stride = static_cast<int>(rows.Stride);
+    output.u.RGBA.size = static_cast<std::size_t>(rows.Stride) * (rows.Height - 1) + std::size_t{3} * rows.Width;
+    const std::unique_ptr<WebPIDecoder, DeleteDecoder> decoder(WebPINewDecoder(&output));
+    if (!decoder)
+        throw CodecFailure{CodecFailure::OutOfResources};
+
+    const std::uint64_t stated = StatedSize(piece);
+    std::uint64_t received = 0;
+    int arrived = 0;
+    for (;;) {
+        received += piece.size();
+        const VP8StatusCode status = WebPIAppend(decoder.get(), piece.data(), piece.size());
+        if (status == VP8_STATUS_OK)
+            break;
+        if (status == VP8_STATUS_OUT_OF_MEMORY)
+            throw CodecFailure{CodecFailure::OutOfResources};
+        if (status != VP8_STATUS_SUSPENDED)
+            throw CodecFailure{CodecFailure::Invalid};
+        int last = 0;
+        if (WebPIDecGetRGB(decoder.get(), &last, nullptr, nullptr, nullptr) && last > arrived)
+            destination.Arrived(arrived = last);
+        piece.resize(PieceBytes);
+        piece.resize(bytes.Read(piece.data(), PieceBytes));
+        if (piece.empty())
+            throw CodecFailure{CodecFailure::Invalid};  // cut short
+    }
+    // The chunks after the picture's (metadata) must be there too.
+    while (received < stated) {
+        piece.resize(PieceBytes);
+        piece.resize(bytes.Read(piece.data(), PieceBytes));
+        if (piece.empty())
+            throw CodecFailure{CodecFailure::Invalid};
+        received += piece.size();
+    }
+    destination.Arrived(rows.Height);
+    return {};
+}
+
+}  // namespace pictures

@@ -1,0 +1,142 @@
+#include "tests/pictures/MemoryStreams.h"
+
+#include <gtest/gtest.h>
+
+using pictures::CodecFailure;
+using pictures::DecodeWebp;
+
+namespace {
+
+// A picture made by code, as a PNG (with alpha when asked), in the folder.
+void WritePng(const ToolFolder& folder, const TestPicture& picture, bool alpha = false)
+{
+    WriteFileBytes(folder / "in.ppm", PpmOf(picture.Width, picture.Height, picture.Pixels));
+    // Alpha from a gradient, with the colour under it kept as it was.
+    const std::string withAlpha = alpha ? " -alpha set -channel A -fx 'i/w' +channel" : "";
+    ASSERT_TRUE(folder.Run("convert in.ppm" + withAlpha + " in.png"));
+}
+
+struct Encoder {
+    const char* Name;
+    const char* Options;  // cwebp's
+    bool Alpha;
+};
+
+const Encoder Encoders[] = {
+    {"lossy", "-q 80", false},
+    {"lossyLowQuality", "-q 5 -m 0", false},
+    {"lossySharpYuv", "-q 90 -sharp_yuv", false},
+    {"lossyAlpha", "-q 70", true},
+    {"lossless", "-lossless", false},
+    {"losslessAlpha", "-lossless -exact", true},
+};
+
+class WebpEncoders : public testing::TestWithParam<Encoder> {};
+
+TEST_P(WebpEncoders, DecodeToTheReferenceDecodersPixelsAsTheyArrive)
+{
+    const Encoder& encoder = GetParam();
+    const TestPicture picture(203, 150);
+    ToolFolder folder;
+    WritePng(folder, picture, encoder.Alpha);
+    ASSERT_TRUE(folder.Run(std::string("cwebp ") + encoder.Options + " in.png -o out.webp && dwebp out.webp -ppm -o back.ppm"));
+    const Bytes file = ReadFileBytes(folder / "out.webp");
+    MemorySource source(file);
+    source.Piece = 997;
+    MemoryDestination decoded;
+    DecodeWebp(source, decoded);
+    const PpmPicture reference = ReadPpm(folder / "back.ppm");
+    EXPECT_EQ(decoded.Width, reference.Width);
+    EXPECT_EQ(decoded.Height, reference.Height);
+    EXPECT_EQ(decoded.Packed(), reference.Pixels);
+    EXPECT_EQ(decoded.ArrivedRows.back(), picture.Height);
+    if (file.size() > 3 * source.Piece) {
+        EXPECT_GT(decoded.ArrivedRows.size(), 2u) << "rows arrive as the bytes do";
+    }
+    if (std::string(encoder.Name).starts_with("lossless")) {
+        EXPECT_EQ(decoded.Packed(), picture.Pixels);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoders, WebpEncoders, testing::ValuesIn(Encoders),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+CodecFailure::Reason FailureOf(const Bytes& file, MemoryDestination& destination)
+{
+    CapturedStandardError printed;
+    MemorySource source(file);
+    CodecFailure::Reason reason{};
+    try {
+        DecodeWebp(source, destination);
+        ADD_FAILURE() << "decoded";
+    } catch (const CodecFailure& failure) {
+        reason = failure.What;
+    }
+    EXPECT_EQ(printed.Text(), "");
+    return reason;
+}
+
+TEST(WebpCodec, CutOrBrokenFilesAreInvalidWithNothingPrinted)
+{
+    const TestPicture picture(64, 48);
+    ToolFolder folder;
+    WritePng(folder, picture);
+    for (const std::string options : {"-q 80", "-lossless"}) {
+        SCOPED_TRACE(options);
+        ASSERT_TRUE(folder.Run("cwebp " + options + " in.png -o out.webp"));
+        const Bytes file = ReadFileBytes(folder / "out.webp");
+        for (std::size_t size : {std::size_t{0}, std::size_t{12}, std::size_t{40}, file.size() / 2, file.size() - 1}) {
+            SCOPED_TRACE(size);
+            MemoryDestination destination;
+            EXPECT_EQ(FailureOf(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)), destination),
+                      CodecFailure::Invalid);
+        }
+        Bytes damaged = file;
+        std::fill(damaged.begin() + 40, damaged.end(), 0x55);
+        MemoryDestination destination;
+        EXPECT_EQ(FailureOf(damaged, destination), CodecFailure::Invalid);
+    }
+}
+
+TEST(WebpCodec, AHeaderThatClaimsMorePixelsThanItsBytesCanHoldIsRefusedBeforeStart)
+{
+    // A lossless header of 16383 x 16383 and nothing after it: 30 bytes.
+    const int side = 16383 - 1;  // stored less one, 14 bits each
+    const std::uint32_t bits = static_cast<std::uint32_t>(side) | static_cast<std::uint32_t>(side) << 14;
+    Bytes file{'R', 'I', 'F', 'F', 22, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', 'L', 10, 0, 0, 0, 0x2F};
+    for (int i = 0; i < 4; ++i)
+        file.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    file.resize(30, 0);
+    MemoryDestination destination;
+    EXPECT_EQ(FailureOf(file, destination), CodecFailure::Invalid);
+    EXPECT_EQ(destination.Starts, 0);
+}
+
+TEST(WebpCodec, TheSourcesAndTheDestinationsFailuresPassThroughAndAPipeReadsAsAFile)
+{
+    const TestPicture picture(64, 48);
+    ToolFolder folder;
+    WritePng(folder, picture);
+    ASSERT_TRUE(folder.Run("cwebp -lossless in.png -o out.webp"));
+    const Bytes file = ReadFileBytes(folder / "out.webp");
+    MemoryDestination refusing;
+    refusing.Refuse = true;
+    MemorySource source(file);
+    EXPECT_THROW(DecodeWebp(source, refusing), StartRefused);
+    MemorySource failing(file);
+    failing.FailAt = file.size() / 2;
+    MemoryDestination destination;
+    try {
+        DecodeWebp(failing, destination);
+        ADD_FAILURE() << "decoded";
+    } catch (const CodecFailure& failure) {
+        EXPECT_EQ(failure.What, CodecFailure::ReadFailed);
+    }
+    MemorySource pipe(file);
+    pipe.AsPipe = true;
+    MemoryDestination fromPipe;
+    DecodeWebp(pipe, fromPipe);
+    EXPECT_EQ(fromPipe.Packed(), picture.Pixels);
+}
+
+}  // namespace
