@@ -1,7 +1,7 @@
 // Heif files (HEIC and AVIF) through their codec library.
 #include "pictures/AllBytes.h"
 #include "pictures/Codecs.h"
-#include "platform/PixelBuffer.h"
+#include "pictures/PixelBuffer.h"
 
 #include <libheif/heif.h>
 

@@ -4,7 +4,7 @@
 #include "pictures/ExifOrientation.h"
 #include "pictures/FilledRows.h"
 #include "pictures/JpegLibrary.h"
-#include "platform/PixelBuffer.h"
+#include "pictures/PixelBuffer.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // PNG files through libpng: decoded row by row straight into the
 // destination's rows, every colour type and depth made 24-bit.
 #include "pictures/Codecs.h"
-#include "platform/PixelBuffer.h"  // MaxPicturePixels
+#include "pictures/PixelBuffer.h"  // MaxPicturePixels
 
 #include <png.h>
 

@@ -2,7 +2,7 @@
 #include "pictures/AllBytes.h"
 #include "pictures/Codecs.h"
 #include "pictures/FilledRows.h"
-#include "platform/PixelBuffer.h"
+#include "pictures/PixelBuffer.h"
 
 #include <tiffio.h>
 

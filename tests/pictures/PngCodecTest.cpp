@@ -13,9 +13,9 @@
 namespace {
 
 using namespace png_pictures;
-using codec_test::VectorDestination;
-using codec_test::VectorSink;
-using codec_test::VectorSource;
+using png_test::VectorDestination;
+using png_test::VectorSink;
+using png_test::VectorSource;
 using pictures::CodecFailure;
 
 // The reason decoding bytes fails with, or none when it succeeds.
@@ -157,5 +157,5 @@ TEST(PngCodec, AFailingSourceOrARefusedPictureEndsTheDecodingWithTheirOwnFailure
     }
     VectorSource source(file);
     VectorDestination refusing(true);
-    EXPECT_THROW(pictures::DecodePng(source, refusing), codec_test::Refused);
+    EXPECT_THROW(pictures::DecodePng(source, refusing), png_test::Refused);
 }

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace codec_test {
+namespace png_test {
 
 // Bytes of a vector, handed out in pieces of at most Piece bytes; reading
 // past FailAt bytes throws as an unreadable file does.
@@ -104,4 +104,4 @@ private:
     int failAt_;
 };
 
-}  // namespace codec_test
+}  // namespace png_test
