@@ -54,6 +54,8 @@ const PictureKind& BitmapKind();
 const PictureKind& JpegKind();
 const PictureKind& PngKind();
 const PictureKind& IconKind();
+const PictureKind& WebpKind();
+const PictureKind& TiffKind();
 
 // Every kind, each once, in the order help texts list them.
 std::span<const PictureKind* const> PictureKinds();

@@ -7,18 +7,32 @@
 #include <QFileInfo>
 
 #include <array>
+#include <cstring>
 
 namespace {
 
 constexpr PictureKind Bitmap{"bmp", "Bitmap", "bmp", true, DefaultJpegQuality, ReadBitmapFile, DecodeBitmap, WriteBitmap, nullptr, nullptr};
-constexpr PictureKind Jpeg{"jpeg", "JPEG", "jpg", true, DefaultJpegQuality, ReadWholeFile, DecodeJpeg, WriteJpeg, nullptr, nullptr};
-constexpr PictureKind Png{"png", "PNG", "png", true, DefaultJpegQuality, ReadWholeFile, DecodePng, WritePng, nullptr, nullptr};
+constexpr PictureKind Jpeg{nullptr, "JPEG", "jpg", true, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, WriteWithCodec, pictures::DecodeJpeg, pictures::EncodeJpeg};
+constexpr PictureKind Png{"png", "PNG", "png", true, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, WritePng, pictures::DecodePng, nullptr};
 constexpr PictureKind Icon{"ico", "Icon", "ico", false, DefaultJpegQuality, ReadWholeFile, DecodeIcon, nullptr, nullptr, nullptr};
-constexpr std::array<const PictureKind*, 4> kinds{&Bitmap, &Png, &Jpeg, &Icon};
+// WebP is written lossless unless a quality is given: exact results are the point.
+constexpr PictureKind Webp{nullptr, "WebP", "webp", false, LosslessQuality, ReadWithCodec, DecodeWithCodecOf, nullptr, pictures::DecodeWebp, nullptr};
+constexpr PictureKind Tiff{nullptr, "TIFF", "tif", false, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, nullptr, pictures::DecodeTiff, nullptr};
+constexpr PictureKind Heif{nullptr, "HEIF", "heic", false, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, nullptr, pictures::DecodeHeif, nullptr};
+constexpr PictureKind Avif{nullptr, "AVIF", "avif", false, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, nullptr, pictures::DecodeHeif, nullptr};
+
+constexpr std::array<const PictureKind*, 8> kinds{&Bitmap, &Png, &Jpeg, &Webp, &Tiff, &Heif, &Avif, &Icon};
 
 constexpr std::array kindNames{
-    KindName{"bmp", &Bitmap}, KindName{"png", &Png}, KindName{"jpg", &Jpeg}, KindName{"jpeg", &Jpeg}, KindName{"ico", &Icon},
+    KindName{"bmp", &Bitmap}, KindName{"png", &Png},   KindName{"jpg", &Jpeg},   KindName{"jpeg", &Jpeg},
+    KindName{"webp", &Webp},  KindName{"tif", &Tiff},  KindName{"tiff", &Tiff},  KindName{"heic", &Heif},
+    KindName{"heif", &Heif},  KindName{"avif", &Avif}, KindName{"ico", &Icon},
 };
+
+bool StartsWith(const QByteArray& bytes, qsizetype at, const char* text, qsizetype size)
+{
+    return bytes.size() >= at + size && std::memcmp(bytes.constData() + at, text, static_cast<std::size_t>(size)) == 0;
+}
 
 }  // namespace
 
@@ -26,6 +40,8 @@ const PictureKind& BitmapKind() { return Bitmap; }
 const PictureKind& JpegKind() { return Jpeg; }
 const PictureKind& PngKind() { return Png; }
 const PictureKind& IconKind() { return Icon; }
+const PictureKind& WebpKind() { return Webp; }
+const PictureKind& TiffKind() { return Tiff; }
 
 std::span<const PictureKind* const> PictureKinds() { return kinds; }
 std::span<const KindName> PictureKindNames() { return kindNames; }
@@ -62,5 +78,15 @@ const PictureKind* PictureKindOfContent(const QByteArray& bytes)
         return &Jpeg;
     if (bytes.startsWith(QByteArray("\0\0\1\0", 4)))
         return &Icon;
+    if (StartsWith(bytes, 0, "RIFF", 4) && StartsWith(bytes, 8, "WEBP", 4))
+        return &Webp;
+    if (StartsWith(bytes, 0, "II*\0", 4) || StartsWith(bytes, 0, "MM\0*", 4))
+        return &Tiff;
+    // A HEIF file begins with its file type box, which names its brand.
+    if (StartsWith(bytes, 4, "ftypavif", 8))
+        return &Avif;
+    for (const char* brand : {"ftypheic", "ftypheix", "ftypmif1"})
+        if (StartsWith(bytes, 4, brand, 8))
+            return &Heif;
     return nullptr;
 }

@@ -1,11 +1,9 @@
 // Reading picture files into 24-bit pixels through Qt's readers, and what
 // every kind's reading shares (bitmaps: BitmapReading.cpp).
-#include "pictures/Upright.h"
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
 #include "platform/PictureFile.h"
 #include "platform/PictureSteps.h"
-#include "platform/StandardError.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -23,26 +21,6 @@ namespace {
 
 // A file that could not be read to its end.
 struct ReadFailed {};
-
-// A JPEG file cut short still decodes, the missing part made up by the
-// decoder; it is refused instead, as a cut bitmap is. The scan data ends
-// with the end-of-image marker, which cannot occur inside it.
-bool JpegIsComplete(const QByteArray& bytes)
-{
-    const auto byteAt = [&bytes](qsizetype at) { return static_cast<std::uint8_t>(bytes[at]); };
-    qsizetype at = 2;  // past the start-of-image marker
-    while (at + 4 <= bytes.size() && byteAt(at) == 0xFF) {
-        const std::uint8_t marker = byteAt(at + 1);
-        if (marker == 0xDA)  // start of scan: from here on, look for the end
-            return bytes.indexOf("\xFF\xD9", at) >= 0;
-        if (marker == 0xFF) {  // fill byte
-            ++at;
-            continue;
-        }
-        at += 2 + ((byteAt(at + 2) << 8) | byteAt(at + 3));
-    }
-    return true;  // no scan found: the decoder refuses the file itself
-}
 
 // Extends a palette to every index the pixels can hold, with black, so that
 // an index past the file's palette has a colour of its own choosing.
@@ -102,51 +80,6 @@ PixelBuffer PackedInPlace(PixelMemory memory, int width, int height)
     return pixels;
 }
 
-// The EXIF orientation (1 to 8) that Qt's reader reports as a transformation.
-int ExifOrientation(QImageIOHandler::Transformations transformation)
-{
-    switch (transformation) {
-    case QImageIOHandler::TransformationMirror: return 2;
-    case QImageIOHandler::TransformationRotate180: return 3;
-    case QImageIOHandler::TransformationFlip: return 4;
-    case QImageIOHandler::TransformationFlipAndRotate90: return 5;
-    case QImageIOHandler::TransformationRotate90: return 6;
-    case QImageIOHandler::TransformationMirrorAndRotate90: return 7;
-    case QImageIOHandler::TransformationRotate270: return 8;
-    default: return 1;
-    }
-}
-
-TBitmap WithProfile(PixelBuffer pixels, const QByteArray& profile)
-{
-    TBitmap bitmap(std::move(pixels));
-    bitmap.SetColourProfile(profile);
-    return bitmap;
-}
-
-// Refuses a PNG whose header claims a picture beyond the bound ("Out of
-// system resources") or more pixels than the file can hold: once inflated,
-// its rows are at least a filter byte and the packed pixels each, and
-// deflate makes no more than about 1032 bytes of 1.
-void CheckPngClaim(const QByteArray& bytes, const PictureKind& kind)
-{
-    if (bytes.size() < 26 || bytes.mid(12, 4) != "IHDR")
-        return;  // the reader refuses the file itself
-    const auto byteAt = [&bytes](int at) { return std::int64_t{static_cast<std::uint8_t>(bytes[at])}; };
-    const auto bigEndian = [&](int at) {
-        return (byteAt(at) << 24) | (byteAt(at + 1) << 16) | (byteAt(at + 2) << 8) | byteAt(at + 3);
-    };
-    const std::int64_t width = bigEndian(16), height = bigEndian(20);
-    CheckPictureSize(width, height);
-    // Channels by colour type: gray, -, RGB, palette, gray and alpha, -, RGBA.
-    constexpr std::int64_t channels[] = {1, 1, 3, 1, 2, 1, 4};
-    const std::int64_t colourType = byteAt(25);
-    const std::int64_t bitsPerPixel = byteAt(24) * (colourType < 7 ? channels[colourType] : 1);
-    const std::int64_t inflated = height * (1 + (width * bitsPerPixel + 7) / 8);
-    if (bytes.size() < inflated / 1032)
-        throw InvalidPicture(QString::fromLatin1(kind.Name));
-}
-
 }  // namespace
 
 std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t size, std::int64_t limit)
@@ -169,7 +102,7 @@ std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t si
     return bytes;
 }
 
-QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage destination, bool quiet)
+QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage destination)
 {
     QBuffer buffer;
     buffer.setData(data);
@@ -181,13 +114,10 @@ QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage d
     bool read;
     PixelMemory memory;
     {
-        std::optional<StandardErrorSilenced> silenced;
-        if (quiet)
-            silenced.emplace();
         const QSize size = reader.size();
         if (size.isValid()) {
             CheckPictureSize(size.width(), size.height());
-            // A reader that decodes to 32 bits per pixel (JPEG, most PNG)
+            // A reader that decodes to 32 bits per pixel (an icon's, mostly)
             // writes into memory of the program's own, which the picture
             // then keeps: Qt's readers reuse a destination of the right
             // size and format.
@@ -200,7 +130,7 @@ QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage d
     }
     if (!read || image.isNull())
         throw InvalidPicture(QString::fromLatin1(kind.Name));
-    QtDecoded decoded{{}, reader.transformation(), image.colorSpace().iccProfile()};
+    QtDecoded decoded;
     if (memory.Data() && image.constBits() == memory.Data() && image.format() == QImage::Format_RGB32) {
         const int width = image.width(), height = image.height();
         image = QImage();
@@ -211,21 +141,6 @@ QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage d
     FillPalette(image);
     decoded.Pixels = PixelsOfImage(image);
     return decoded;
-}
-
-TBitmap DecodeJpeg(const QByteArray& bytes, const PictureKind& kind)
-{
-    if (!JpegIsComplete(bytes))
-        throw InvalidPicture(QString::fromLatin1(kind.Name));
-    QtDecoded decoded = DecodeWithQt(bytes, kind);
-    return WithProfile(Upright(std::move(decoded.Pixels), ExifOrientation(decoded.Orientation)), decoded.ColourProfile);
-}
-
-TBitmap DecodePng(const QByteArray& bytes, const PictureKind& kind)
-{
-    CheckPngClaim(bytes, kind);
-    QtDecoded decoded = DecodeWithQt(bytes, kind, {}, true);
-    return WithProfile(std::move(decoded.Pixels), decoded.ColourProfile);
 }
 
 TBitmap DecodeIcon(const QByteArray& bytes, const PictureKind& kind)

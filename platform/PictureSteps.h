@@ -5,7 +5,7 @@
 
 #include "platform/PictureFile.h"
 
-#include <QImageIOHandler>
+#include <QImage>
 
 #include <optional>
 
@@ -16,8 +16,6 @@ TBitmap ReadWholeFile(int fd, std::int64_t fileSize, const PictureKind& kind);
 
 // Decoding a file's bytes.
 TBitmap DecodeBitmap(const QByteArray& bytes, const PictureKind& kind);
-TBitmap DecodeJpeg(const QByteArray& bytes, const PictureKind& kind);
-TBitmap DecodePng(const QByteArray& bytes, const PictureKind& kind);
 TBitmap DecodeIcon(const QByteArray& bytes, const PictureKind& kind);
 
 // The steps of a kind read and written through its codec library (the
@@ -33,19 +31,14 @@ bool WriteWithCodec(int fd, const PictureToWrite& picture);
 std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t size, std::int64_t limit);
 
 // and what Qt's reader of a kind makes of a file's bytes: decoded into
-// destination (a picture the reader may reuse, or a null one), quiet
-// silencing a reader that prints its complaints to standard error itself
-// (libpng). Raises "<Name> image is not valid" and "Out of system
-// resources".
+// destination (a picture the reader may reuse, or a null one). Raises
+// "<Name> image is not valid" and "Out of system resources".
 struct QtDecoded {
     PixelBuffer Pixels;
-    QImageIOHandler::Transformations Orientation = QImageIOHandler::TransformationNone;
-    QByteArray ColourProfile;
 };
-QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage destination = {}, bool quiet = false);
+QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage destination = {});
 
-// Writing a file's bytes: a 24-bit bitmap straight from the rows, JPEG and
-// PNG through Qt's writers.
+// Writing a file's bytes: a 24-bit bitmap straight from the rows, PNG
+// through Qt's writer.
 bool WriteBitmap(int fd, const PictureToWrite& picture);
-bool WriteJpeg(int fd, const PictureToWrite& picture);
 bool WritePng(int fd, const PictureToWrite& picture);

@@ -1,5 +1,6 @@
 // The one writer of picture files: a 24-bit bitmap straight from the rows,
-// JPEG and PNG through Qt's writers; every write checked.
+// PNG through Qt's writer, the other kinds through their codec libraries
+// (CodecSteps.cpp); every write checked.
 #include "pictures/AtomicFile.h"
 #include "pictures/DescriptorWriting.h"
 #include "platform/BitmapFile.h"
@@ -96,11 +97,6 @@ bool WriteEncodedWithQt(int fd, const PictureToWrite& picture, int quality)
 }
 
 }  // namespace
-
-bool WriteJpeg(int fd, const PictureToWrite& picture)
-{
-    return WriteEncodedWithQt(fd, picture, picture.Quality);
-}
 
 bool WritePng(int fd, const PictureToWrite& picture)
 {

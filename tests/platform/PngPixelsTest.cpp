@@ -1,6 +1,7 @@
 // Every kind of PNG decodes to the pixels pinned for it: each colour type and
 // depth, palettes shorter than their indexes, transparency, interlacing, and
-// a photo with a colour profile.
+// a photo with a colour profile; the pixels of the reader before, but where
+// the codec departs from it on purpose (see ChangedPngPixels).
 #include "platform/PictureFile.h"
 #include "tests/pictures/PngPictures.h"
 #include "tests/platform/PhotoFiles.h"
@@ -13,14 +14,6 @@
 namespace {
 
 using namespace png_pictures;
-
-const PinnedPixels* PinOf(const std::string& name)
-{
-    for (const PinnedPixels& pin : PinnedPngPixels())
-        if (pin.Name == name)
-            return &pin;
-    return nullptr;
-}
 
 // A pin as its line in the table, to compare or to paste.
 std::string PinLine(const PinnedPixels& pin)
@@ -44,12 +37,8 @@ TEST(PngPixels, EveryKindOfPngDecodesToItsPinnedPixels)
         const TBitmap bitmap = DecodePicture(
             QByteArray(reinterpret_cast<const char*>(picture.File.data()), static_cast<qsizetype>(picture.File.size())),
             PngKind());
-        const PinnedPixels* pin = PinOf(picture.Name);
         const std::string decoded =
             PinLine({picture.Name, bitmap.Width(), bitmap.Height(), HashOfRows(bitmap.SourceRows())});
-        if (!pin)
-            ADD_FAILURE() << "no pin: " << decoded;
-        else
-            EXPECT_EQ(decoded, PinLine(*pin));
+        EXPECT_EQ(decoded, PinLine(CodecPixelsOf(picture.Name)));
     }
 }
