@@ -4,10 +4,12 @@
 # UndefinedBehaviorSanitizer (without the Python module: a sanitized module
 # only loads into a Python that has the sanitizer preloaded). Then the
 # imaging suite once more, built with the plain loops alone (no
-# processor-specific code).
+# processor-specific code). Last, the picture fuzzer built with clang and run
+# for a minute on its seeds, so that neither its build nor a finding goes
+# unseen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh build run test fuzz
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
@@ -32,3 +34,5 @@ run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBMPLAB_SANITIZE=ON 
 cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DBMPLAB_PLAIN_KERNELS=ON -DBMPLAB_BENCH=OFF >/dev/null
 cmake --build build-plain -j"$jobs" --target imaging_tests
 BMPLAB_THREADS=8 build-plain/tests/imaging/imaging_tests --gtest_brief=1
+
+scripts/fuzz.sh 60
