@@ -184,9 +184,9 @@ private:
             request.Output = positional[1];
             request.OutputKind = request.Format ? request.Format : WritableKindOfName(request.Output);
             if (!request.OutputKind)
-                return QStringLiteral("cannot write a picture of kind %1: OUTPUT should end in .bmp, .png, .jpg "
-                                      "or .jpeg, or give --format")
-                    .arg(QuotedArgument(QLatin1Char('.') + QFileInfo(request.Output).suffix()));
+                return QStringLiteral("cannot write a picture of kind %1: OUTPUT should end in %2, or give --format")
+                    .arg(QuotedArgument(QLatin1Char('.') + QFileInfo(request.Output).suffix()),
+                         QString::fromStdString(KindNamesListed(true, ".")));
         }
         return request;
     }
@@ -212,11 +212,11 @@ private:
         case OptionId::Format:
             request.Format = WritableKindNamed(found.Value);
             if (!request.Format)
-                return Fail(QStringLiteral("cannot write a picture of kind %1: --format takes bmp, png, jpg or jpeg")
-                                .arg(QuotedArgument(found.Value)));
+                return Fail(QStringLiteral("cannot write a picture of kind %1: --format takes %2")
+                                .arg(QuotedArgument(found.Value), QString::fromStdString(KindNamesListed(true))));
             return true;
         case OptionId::Quality:
-            return Number(found, 1, 100, request.Quality);
+            return Number(found, 1, 100, request.Quality.emplace());
         case OptionId::OutputDir:
             if (found.Value.isEmpty())
                 return Fail(QStringLiteral("option '%1' needs a folder").arg(found.Spelling));

@@ -18,7 +18,7 @@ struct Request {
     // as the box reads it); the default when not given.
     int SettingValue = 0;
     const PictureKind* Format = nullptr;  // --format's kind; nullptr when not given
-    int Quality = DefaultJpegQuality;
+    std::optional<int> Quality;  // --quality; the kind's DefaultQuality when not given
     std::optional<QString> OutputDir;  // a batch when set
     std::optional<int> Jobs;
     bool Quiet = false;

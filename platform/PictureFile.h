@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <span>
+#include <string>
 
 struct PictureKind;
 
@@ -67,6 +68,10 @@ struct KindName {
     const PictureKind* Kind;
 };
 std::span<const KindName> PictureKindNames();
+
+// The names of every kind (writable set: of the kinds written) as a text
+// lists them: "bmp, png, jpg or jpeg", each name after prefix (".").
+std::string KindNamesListed(bool writable, const std::string& prefix = "");
 
 // The kind that reads a file, by the text after the last dot of its name,
 // compared without regard to case (one of PictureKindNames); raises

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <vector>
 #include <cstring>
 
 namespace {
@@ -45,6 +46,18 @@ const PictureKind& TiffKind() { return Tiff; }
 
 std::span<const PictureKind* const> PictureKinds() { return kinds; }
 std::span<const KindName> PictureKindNames() { return kindNames; }
+
+std::string KindNamesListed(bool writable, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const KindName& named : kindNames)
+        if (!writable || named.Kind->Writable)
+            names.push_back(prefix + named.Name);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return text;
+}
 
 const PictureKind* PictureKindNamed(const QString& name)
 {
