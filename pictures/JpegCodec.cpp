@@ -70,12 +70,12 @@ void SkipInput(j_decompress_ptr object, long bytes)
 void NoSourceStep(j_decompress_ptr) {}
 
 // The most blocks of the first component a file of size bytes can hold.
-// Huffman coding spends at least one bit on each (its difference of the
-// mean, at the least); arithmetic coding can spend less, but a decision
-// costs at least 2^-16 bits, two of them a block.
+// Huffman coding spends at least one bit on each (the code of its
+// difference of the mean, at the least); arithmetic coding can spend less,
+// but at least one decision, and a decision costs at least 2^-16 bits.
 long long MostBlocks(std::int64_t size, bool arithmetic)
 {
-    return size * (arithmetic ? (8LL << 15) : 8LL);
+    return size * (arithmetic ? (8LL << 16) : 8LL);
 }
 
 // The EXIF orientation of the first APP1 segment that is EXIF.

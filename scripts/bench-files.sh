@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# The file-to-file table: bmplab-cli, the OpenCV program of bench/ and
+# The file-to-file tables. BMP: bmplab-cli, the OpenCV program of bench/ and
 # ImageMagick's convert each read a 4000 x 3000 24-bit BMP, do the same kind
-# of work and write a 24-bit BMP. The three take turns, seven rounds; the
-# table gives each one's median wall time and median peak memory beyond what
-# it holds before it reads anything, over the input file's size.
+# of work and write a 24-bit BMP. JPEG: bmplab-cli and vips each read a
+# photo-like 4000 x 3000 JPEG (quality 92, 4:2:0) and write one the same
+# way; bmplab-cli reads a 200-megapixel JPEG into a BMP, against djpeg
+# writing the BMP and a plain copy of it. The programs take turns, seven
+# rounds; the tables give each one's median wall time and median peak memory
+# beyond what it holds before it reads anything, over the input file's size
+# (the 200-megapixel JPEG: over its decoded pixels).
 # Usage: scripts/bench-files.sh [BUILD_DIR]   (default build-bench)
+# Needs vips (libvips-tools) and djpeg, cjpeg (libjpeg-turbo-progs): scripts/setup.sh bench
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
@@ -27,7 +32,7 @@ input_kb=$(( $(stat -c %s "$input") / 1024 ))
 # on whichever program replaces a file or syncs next.
 measure() {
   local start end
-  rm -f "$work"/out-*.bmp
+  rm -f "$work"/out-*
   sync
   start=$(date +%s%N)
   /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1
@@ -60,7 +65,8 @@ cli_args() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-memory() { awk -v peak="$1" -v base="$2" -v file="$input_kb" 'BEGIN { printf "%.2f", (peak - base) / file }'; }
+# Peak memory beyond the base, over a size in KB (the input file's by default).
+memory() { awk -v peak="$1" -v base="$2" -v file="${3:-$input_kb}" 'BEGIN { printf "%.2f", (peak - base) / file }'; }
 
 echo "#### File to file: 4000 x 3000 24-bit BMP ($(( input_kb / 1024 )) MB), median of $rounds, ms; memory beyond start / input size"
 echo "| op | bmplab-cli | OpenCV program | ImageMagick | / OpenCV | / ImageMagick | memory bmplab-cli | memory OpenCV | memory ImageMagick |"
@@ -80,3 +86,49 @@ for op in gray brightness negative lpf rotate contrast; do
   echo "| $op | $t_cli | $t_opencv | $t_convert | $(ratio "$t_cli" "$t_opencv") | $(ratio "$t_cli" "$t_convert") |" \
        "$(memory "$m_cli" "$base_cli") | $(memory "$m_opencv" "$base_opencv") | $(memory "$m_convert" "$base_convert") |"
 done
+
+# JPEG to JPEG at the quality bmplab-cli writes, 4:2:0 as it writes them.
+scripts/make-bench-jpegs.sh "$work"
+jpeg=$work/photo.jpg
+jpeg_kb=$(( $(stat -c %s "$jpeg") / 1024 ))
+base_vips=$(measure vips --version | cut -d' ' -f2)
+vips_args() {
+  case $1 in
+    gray) echo "colourspace $jpeg $work/out-vips.jpg[Q=92,subsample-mode=on] b-w" ;;
+    negative) echo "invert $jpeg $work/out-vips.jpg[Q=92,subsample-mode=on]" ;;
+  esac
+}
+echo
+echo "#### JPEG to JPEG: 4000 x 3000 plasma:fractal, quality 92 ($(( jpeg_kb / 1024 )) MB), median of $rounds, ms; memory beyond start / input size"
+echo "| op | bmplab-cli | vips | / vips | memory bmplab-cli | memory vips |"
+echo "|---|---|---|---|---|---|"
+for op in negative gray; do
+  : >"$work/cli" ; : >"$work/vips"
+  for _ in $(seq "$rounds"); do
+    measure "$cli" "$op" "$jpeg" "$work/out-cli.jpg" >>"$work/cli"
+    # shellcheck disable=SC2046
+    measure vips $(vips_args "$op") >>"$work/vips"
+  done
+  t_cli=$(cut -d' ' -f1 "$work/cli" | median); m_cli=$(cut -d' ' -f2 "$work/cli" | median)
+  t_vips=$(cut -d' ' -f1 "$work/vips" | median); m_vips=$(cut -d' ' -f2 "$work/vips" | median)
+  echo "| $op | $t_cli | $t_vips | $(ratio "$t_cli" "$t_vips") |" \
+       "$(memory "$m_cli" "$base_cli" "$jpeg_kb") | $(memory "$m_vips" "$base_vips" "$jpeg_kb") |"
+done
+
+big=$work/big.jpg
+pixels_kb=$(( 16000 * 12500 * 3 / 1024 ))
+base_djpeg=$(measure djpeg -version | cut -d' ' -f2)
+echo
+echo "#### 200-megapixel JPEG to BMP ($(( $(stat -c %s "$big") / 1048576 )) MB), median of $rounds, ms; memory beyond start / decoded pixels"
+echo "| bmplab-cli negative | djpeg + cp | / (djpeg + cp) | memory bmplab-cli | memory djpeg |"
+echo "|---|---|---|---|---|"
+: >"$work/cli" ; : >"$work/djpeg"
+for _ in $(seq "$rounds"); do
+  measure "$cli" negative "$big" "$work/out-cli.bmp" >>"$work/cli"
+  measure sh -c 'djpeg -bmp -outfile "$1/out-djpeg.bmp" "$2" && cp "$1/out-djpeg.bmp" "$1/out-copy.bmp"' sh "$work" "$big" \
+    >>"$work/djpeg"
+done
+t_cli=$(cut -d' ' -f1 "$work/cli" | median); m_cli=$(cut -d' ' -f2 "$work/cli" | median)
+t_djpeg=$(cut -d' ' -f1 "$work/djpeg" | median); m_djpeg=$(cut -d' ' -f2 "$work/djpeg" | median)
+echo "| $t_cli | $t_djpeg | $(ratio "$t_cli" "$t_djpeg") |" \
+     "$(memory "$m_cli" "$base_cli" "$pixels_kb") | $(memory "$m_djpeg" "$base_djpeg" "$pixels_kb") |"

@@ -5,6 +5,8 @@
 #   run      a virtual display for machines without one, the captions' fonts
 #   test     GoogleTest, Google Benchmark, the validators and tools the suites run
 #            (pytest, Dask, GNU parallel, an sshd and rsync for the ssh recipes)
+#   bench    the peers scripts/bench-files.sh times bmplab-cli against (vips,
+#            djpeg and cjpeg, ImageMagick)
 #   fuzz     clang with libFuzzer
 #   package  what CPack needs to build a .deb, and Debian's checker of packages
 #   shot     what scripts/screenshot.sh drives the window with
@@ -18,6 +20,7 @@ declare -A group=(
   [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream bash-completion groff-base parallel
           python3-pytest python3-dask python3-distributed openssh-server openssh-client rsync
           libjpeg-turbo-progs libtiff-tools webp libheif-examples libavif-bin"
+  [bench]="libvips-tools libjpeg-turbo-progs imagemagick"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file lintian"
   [shot]="xvfb xauth xdotool x11-apps imagemagick"

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace codec_test {
@@ -22,7 +21,7 @@ struct VectorSource : pictures::ByteSource {
         const std::size_t count = std::min({size, Part, Bytes.size() - At});
         if (At + count > FailAt)
             throw pictures::CodecFailure{pictures::CodecFailure::ReadFailed};
-        std::memcpy(to, Bytes.data() + At, count);
+        std::copy_n(Bytes.begin() + static_cast<std::ptrdiff_t>(At), count, to);
         At += count;
         return count;
     }
