@@ -5,6 +5,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace pictures {
@@ -46,6 +47,17 @@ std::vector<std::uint8_t> ColourProfileOf(const heif_image_handle* handle)
     return profile;
 }
 
+// AV1 pictures are decoded by libaom rather than dav1d, libheif's first
+// choice: dav1d prints its complaints about a damaged stream on standard
+// error, and carries on with what it could make of it; libaom reports the
+// damage as an error and prints nothing.
+bool IsAvif(const std::vector<std::uint8_t>& file)
+{
+    const int size = static_cast<int>(std::min<std::size_t>(file.size(), 4096));
+    return heif_has_compatible_brand(file.data(), size, "avif") == 1
+           || heif_has_compatible_brand(file.data(), size, "avis") == 1;
+}
+
 }  // namespace
 
 DecodedFacts DecodeHeif(ByteSource& bytes, RowsDestination& destination)
@@ -78,6 +90,8 @@ DecodedFacts DecodeHeif(ByteSource& bytes, RowsDestination& destination)
     if (!options)
         throw CodecFailure{CodecFailure::OutOfResources};
     options->convert_hdr_to_8bit = 1;
+    if (IsAvif(file))
+        options->decoder_id = "aom";
     heif_image* decoded = nullptr;
     Check(heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGB,
                             options.get()));

@@ -247,6 +247,63 @@ void RefuseWhatTheBytesCannotHold(TIFF* tiff, const Layout& layout, std::size_t 
         throw CodecFailure{CodecFailure::Invalid};
 }
 
+// A strip of a result holds about this many bytes, whole rows of them.
+constexpr std::size_t StripBytes = 8192;
+
+// The fields of a result: 8-bit RGB, compressed with deflate at its fastest
+// level after each row is turned into differences from the pixel before.
+void DescribeResult(TIFF* tiff, const Encoding& picture, int rowsPerStrip)
+{
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(picture.Rows.Width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(picture.Rows.Height));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(rowsPerStrip));
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 1);
+    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 96.0);
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 96.0);
+    if (!picture.ColourProfile.empty())
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(picture.ColourProfile.size()),
+                     picture.ColourProfile.data());
+}
+
+// The whole file, in memory; false when a filling is abandoned or libtiff
+// fails (its memory included).
+bool EncodeIntoMemory(const Encoding& picture, MemoryFile& file)
+{
+    const imaging::ConstPixelRows& rows = picture.Rows;
+    const std::size_t rowBytes = std::size_t{3} * rows.Width;
+    const int rowsPerStrip = static_cast<int>(std::clamp<std::size_t>(StripBytes / rowBytes, 1, rows.Height));
+    const Tiff tiff = OpenMemory(file, "w");
+    if (!tiff)
+        return false;
+    DescribeResult(tiff.get(), picture, rowsPerStrip);
+    std::vector<std::uint8_t> strip(rowBytes * rowsPerStrip);
+    for (int top = 0; top < rows.Height; top += rowsPerStrip) {
+        const int count = std::min(rowsPerStrip, rows.Height - top);
+        if (picture.Filled && !picture.Filled->WaitFor(top, top + count))
+            return false;
+        for (int y = 0; y < count; ++y) {
+            const std::uint8_t* from = rows.ScanLine(top + y);
+            std::uint8_t* to = strip.data() + rowBytes * y;
+            for (std::size_t x = 0; x < rowBytes; x += 3) {
+                to[x] = from[x + 2];
+                to[x + 1] = from[x + 1];
+                to[x + 2] = from[x];
+            }
+        }
+        const tmsize_t size = static_cast<tmsize_t>(rowBytes * count);
+        if (TIFFWriteEncodedStrip(tiff.get(), TIFFComputeStrip(tiff.get(), top, 0), strip.data(), size) != size)
+            return false;
+    }
+    return TIFFFlush(tiff.get()) == 1;
+}
+
 }  // namespace
 
 DecodedFacts DecodeTiff(ByteSource& bytes, RowsDestination& destination)
@@ -300,6 +357,22 @@ DecodedFacts DecodeTiff(ByteSource& bytes, RowsDestination& destination)
         destination.Arrived(top + bandRows);
     }
     return facts;
+}
+
+bool EncodeTiff(const Encoding& picture, ByteSink& bytes)
+{
+    if (picture.Rows.Width <= 0 || picture.Rows.Height <= 0)
+        return false;
+    MemoryFile file;
+    try {
+        if (!EncodeIntoMemory(picture, file))
+            return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const CodecFailure&) {
+        return false;
+    }
+    return bytes.Write(file.Bytes.data(), file.Bytes.size());
 }
 
 }  // namespace pictures

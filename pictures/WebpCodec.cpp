@@ -1,7 +1,9 @@
 // Webp files through their codec library.
 #include "pictures/Codecs.h"
+#include "pictures/FilledRows.h"
 
 #include <webp/decode.h>
+#include <webp/encode.h>
 
 #include <cstring>
 #include <memory>
@@ -49,6 +51,27 @@ std::uint64_t StatedSize(const std::vector<std::uint8_t>& header)
         return 0;
     return 8 + (header[4] | header[5] << 8 | header[6] << 16 | std::uint64_t{header[7]} << 24);
 }
+
+// The encoder's settings: lossless at the first effort whose size is close
+// to the slowest's, or lossy at a quality with libwebp's other defaults.
+bool ConfigFor(const Encoding& picture, WebPConfig& config)
+{
+    if (!WebPConfigInit(&config))
+        return false;
+    if (picture.Quality == -1)
+        return WebPConfigLosslessPreset(&config, 1);
+    return WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, static_cast<float>(picture.Quality));
+}
+
+// The encoder's bytes go straight to the sink; a sink that fails stops it.
+int WriteToSink(const std::uint8_t* data, std::size_t size, const WebPPicture* picture)
+{
+    return static_cast<ByteSink*>(picture->custom_ptr)->Write(data, size);
+}
+
+struct FreePicture {
+    void operator()(WebPPicture* picture) const { WebPPictureFree(picture); }
+};
 
 }  // namespace
 
@@ -107,6 +130,25 @@ DecodedFacts DecodeWebp(ByteSource& bytes, RowsDestination& destination)
     }
     destination.Arrived(rows.Height);
     return {};
+}
+
+bool EncodeWebp(const Encoding& picture, ByteSink& bytes)
+{
+    const imaging::ConstPixelRows& rows = picture.Rows;
+    WebPConfig config;
+    WebPPicture input;
+    if (!ConfigFor(picture, config) || !WebPValidateConfig(&config) || !WebPPictureInit(&input))
+        return false;
+    // The encoder needs every row before it starts.
+    if (picture.Filled && !picture.Filled->WaitFor(0, rows.Height))
+        return false;
+    input.width = rows.Width;
+    input.height = rows.Height;
+    input.use_argb = config.lossless;
+    input.writer = WriteToSink;
+    input.custom_ptr = &bytes;
+    const std::unique_ptr<WebPPicture, FreePicture> imported(&input);
+    return WebPPictureImportBGR(&input, rows.Row0, static_cast<int>(rows.Stride)) && WebPEncode(&config, &input);
 }
 
 }  // namespace pictures

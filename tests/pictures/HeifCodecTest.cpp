@@ -96,7 +96,45 @@ TEST(HeifCodec, CutOrBrokenFilesAreInvalidWithNothingPrinted)
             EXPECT_EQ(FailureOf(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)), destination),
                       CodecFailure::Invalid);
         }
+        // The coded picture damaged, the boxes that describe it intact.
+        const Bytes mdat{'m', 'd', 'a', 't'};
+        Bytes damaged = file;
+        const auto data = std::search(damaged.begin(), damaged.end(), mdat.begin(), mdat.end()) + 4;
+        ASSERT_LT(data, damaged.end());
+        std::fill(data, damaged.end(), 0xFF);
+        MemoryDestination destination;
+        EXPECT_EQ(FailureOf(damaged, destination), CodecFailure::Invalid);
     }
+}
+
+TEST(HeifCodec, DamagedAvifStreamsAreInvalidOrDecodedWithNothingPrinted)
+{
+    const TestPicture picture(64, 48);
+    ToolFolder folder;
+    WritePng(folder, picture);
+    ASSERT_TRUE(folder.Run("avifenc -s 8 in.png -o out.avif"));
+    const Bytes file = ReadFileBytes(folder / "out.avif");
+    const Bytes mdat{'m', 'd', 'a', 't'};
+    const auto found = std::search(file.begin(), file.end(), mdat.begin(), mdat.end());
+    const std::size_t data = static_cast<std::size_t>(found - file.begin()) + 4;
+    ASSERT_LT(data, file.size());
+    unsigned noise = 4242;
+    CapturedStandardError printed;
+    for (int variant = 0; variant < 200; ++variant) {
+        Bytes damaged = file;
+        for (int change = 0; change < 1 + variant % 4; ++change) {
+            noise = noise * 1103515245 + 12345;
+            damaged[data + (noise >> 8) % (file.size() - data)] = static_cast<std::uint8_t>(noise >> 24);
+        }
+        MemorySource source(damaged);
+        MemoryDestination destination;
+        try {
+            DecodeHeif(source, destination);
+        } catch (const CodecFailure& failure) {
+            EXPECT_EQ(failure.What, CodecFailure::Invalid);
+        }
+    }
+    EXPECT_EQ(printed.Text(), "");
 }
 
 // The file's first 'ispe' box says width x height instead.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using pictures::CodecFailure;
 using pictures::DecodeTiff;
 
@@ -314,6 +316,115 @@ TEST(TiffCodec, TheSourcesAndTheDestinationsFailuresPassThroughAndAPipeReadsAsAF
     MemoryDestination fromPipe;
     DecodeTiff(pipe, fromPipe);
     EXPECT_EQ(fromPipe.Packed(), Decoded(DecodeTiff, file).Packed());
+}
+
+}  // namespace
+
+namespace {
+
+using pictures::EncodeTiff;
+
+// A picture's rows with a few bytes of padding each, which no writer reads.
+struct PaddedPicture {
+    TestPicture Picture;
+    Bytes Padded;
+
+    PaddedPicture(int width, int height) : Picture(width, height)
+    {
+        const std::size_t rowBytes = std::size_t{3} * width;
+        for (int y = 0; y < height; ++y) {
+            Padded.insert(Padded.end(), Picture.Pixels.begin() + rowBytes * y, Picture.Pixels.begin() + rowBytes * (y + 1));
+            Padded.insert(Padded.end(), {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE});
+        }
+    }
+    imaging::ConstPixelRows Rows() const
+    {
+        return {Padded.data(), std::ptrdiff_t{3} * Picture.Width + 7, Picture.Width, Picture.Height};
+    }
+};
+
+Bytes EncodedTiff(const imaging::ConstPixelRows& rows, std::span<const std::uint8_t> profile = {},
+                  const FilledRows* filled = nullptr)
+{
+    MemorySink sink;
+    EXPECT_TRUE(EncodeTiff({rows, filled, -1, profile}, sink));
+    return sink.Written;
+}
+
+TEST(TiffCodec, ResultsDecodeToTheirPixelsExactlyHereAndInAnotherReader)
+{
+    for (const auto& [width, height] : {std::pair{1, 1}, std::pair{37, 23}, std::pair{3000, 5}, std::pair{2, 2000}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const PaddedPicture picture(width, height);
+        const Bytes file = EncodedTiff(picture.Rows());
+        EXPECT_EQ(Decoded(DecodeTiff, file).Packed(), picture.Picture.Pixels);
+        ToolFolder folder;
+        WriteFileBytes(folder / "out.tif", file);
+        ASSERT_TRUE(folder.Run("convert out.tif -depth 8 back.ppm"));
+        EXPECT_EQ(ReadPpm(folder / "back.ppm").Pixels, picture.Picture.Pixels);
+    }
+}
+
+TEST(TiffCodec, ResultsAreDeflatedStripsOfAboutEightKilobytesAt96DotsPerInchWithTheProfileGiven)
+{
+    const PaddedPicture picture(1000, 30);
+    const Bytes profile{'a', 'n', ' ', 'I', 'C', 'C', ' ', 'p', 'r', 'o', 'f', 'i', 'l', 'e'};
+    ToolFolder folder;
+    WriteFileBytes(folder / "with.tif", EncodedTiff(picture.Rows(), profile));
+    WriteFileBytes(folder / "without.tif", EncodedTiff(picture.Rows()));
+    TIFF* tiff = TIFFOpen((folder / "with.tif").c_str(), "r");
+    ASSERT_NE(tiff, nullptr);
+    std::uint16_t compression = 0, predictor = 0, unit = 0;
+    std::uint32_t rowsPerStrip = 0, profileSize = 0;
+    float x = 0, y = 0;
+    void* carried = nullptr;
+    TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(tiff, TIFFTAG_PREDICTOR, &predictor);
+    TIFFGetField(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    TIFFGetField(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+    TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x);
+    TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y);
+    ASSERT_TRUE(TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profileSize, &carried));
+    EXPECT_EQ(compression, COMPRESSION_ADOBE_DEFLATE);
+    EXPECT_EQ(predictor, PREDICTOR_HORIZONTAL);
+    EXPECT_EQ(rowsPerStrip, 2u);  // 8192 / 3000 bytes
+    EXPECT_EQ(unit, RESUNIT_INCH);
+    EXPECT_EQ(x, 96.0f);
+    EXPECT_EQ(y, 96.0f);
+    EXPECT_EQ(Bytes(static_cast<std::uint8_t*>(carried), static_cast<std::uint8_t*>(carried) + profileSize), profile);
+    TIFFClose(tiff);
+    tiff = TIFFOpen((folder / "without.tif").c_str(), "r");
+    ASSERT_NE(tiff, nullptr);
+    EXPECT_FALSE(TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profileSize, &carried));
+    TIFFClose(tiff);
+}
+
+TEST(TiffCodec, ResultsWrittenAsTheirRowsAreFilledAreTheSameBytesAndAnAbandonedFillingFails)
+{
+    const PaddedPicture picture(500, 200);
+    const Bytes whole = EncodedTiff(picture.Rows());
+    FilledRows filled(200, false);
+    std::thread filler([&] {
+        for (int top = 0; top < 200; top += 7)
+            filled.MarkFilled(top, std::min(200, top + 7));
+    });
+    EXPECT_EQ(EncodedTiff(picture.Rows(), {}, &filled), whole);
+    filler.join();
+
+    FilledRows abandoned(200, false);
+    abandoned.MarkFilled(0, 100);
+    abandoned.Abandon();
+    MemorySink sink;
+    EXPECT_FALSE(EncodeTiff({picture.Rows(), &abandoned, -1, {}}, sink));
+    EXPECT_TRUE(sink.Written.empty());
+}
+
+TEST(TiffCodec, AFailingSinkFailsTheResult)
+{
+    const PaddedPicture picture(50, 40);
+    MemorySink sink;
+    sink.FailAt = 10;
+    EXPECT_FALSE(EncodeTiff({picture.Rows(), nullptr, -1, {}}, sink));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using pictures::CodecFailure;
 using pictures::DecodeWebp;
 
@@ -137,6 +139,63 @@ TEST(WebpCodec, TheSourcesAndTheDestinationsFailuresPassThroughAndAPipeReadsAsAF
     MemoryDestination fromPipe;
     DecodeWebp(pipe, fromPipe);
     EXPECT_EQ(fromPipe.Packed(), picture.Pixels);
+}
+
+}  // namespace
+
+namespace {
+
+using pictures::EncodeWebp;
+
+Bytes EncodedWebp(const TestPicture& picture, int quality, const FilledRows* filled = nullptr)
+{
+    MemorySink sink;
+    EXPECT_TRUE(EncodeWebp({picture.Rows(), filled, quality, {}}, sink));
+    return sink.Written;
+}
+
+TEST(WebpCodec, ResultsAreLosslessByDefaultAndLossyAtAQualityAsTheReferenceEncoderWritesThem)
+{
+    const TestPicture picture(203, 150);
+    ToolFolder folder;
+    WritePng(folder, picture);
+    // The reference encoder at the same settings writes the same bytes.
+    for (const auto& [quality, options] : {std::pair{-1, "-lossless -z 1"}, std::pair{80, "-q 80"}, std::pair{5, "-q 5"}}) {
+        SCOPED_TRACE(options);
+        const Bytes file = EncodedWebp(picture, quality);
+        ASSERT_TRUE(folder.Run(std::string("cwebp ") + options + " in.png -o reference.webp"));
+        EXPECT_EQ(file, ReadFileBytes(folder / "reference.webp"));
+        WriteFileBytes(folder / "out.webp", file);
+        ASSERT_TRUE(folder.Run("dwebp out.webp -ppm -o back.ppm"));
+        EXPECT_EQ(Decoded(DecodeWebp, file).Packed(), ReadPpm(folder / "back.ppm").Pixels);
+        if (quality == -1) {
+            EXPECT_EQ(Decoded(DecodeWebp, file).Packed(), picture.Pixels);
+        }
+    }
+}
+
+TEST(WebpCodec, ResultsWaitForTheirRowsAndFailWhenTheFillingIsAbandonedOrTheSinkFails)
+{
+    const TestPicture picture(120, 90);
+    FilledRows filled(90, false);
+    std::thread filler([&] {
+        for (int top = 0; top < 90; top += 10)
+            filled.MarkFilled(top, top + 10);
+    });
+    EXPECT_EQ(EncodedWebp(picture, -1, &filled), EncodedWebp(picture, -1));
+    filler.join();
+
+    FilledRows abandoned(90, false);
+    abandoned.MarkFilled(0, 89);
+    abandoned.Abandon();
+    MemorySink sink;
+    EXPECT_FALSE(EncodeWebp({picture.Rows(), &abandoned, -1, {}}, sink));
+    EXPECT_TRUE(sink.Written.empty());
+    for (int quality : {-1, 50}) {
+        MemorySink failing;
+        failing.FailAt = 100;
+        EXPECT_FALSE(EncodeWebp({picture.Rows(), nullptr, quality, {}}, failing));
+    }
 }
 
 }  // namespace
