@@ -3,7 +3,6 @@
 #include "platform/BitmapFile.h"
 #include "platform/Exception.h"
 
-#include <QFileInfo>
 
 #include <poll.h>
 #include <unistd.h>
@@ -103,18 +102,6 @@ TBitmap StandardInputPicture()
 }
 
 }  // namespace
-
-const PictureKind* WritableKindNamed(const QString& name)
-{
-    const PictureKind* kind = PictureKindNamed(name);
-    return kind && kind->Writable ? kind : nullptr;
-}
-
-const PictureKind* WritableKindOfName(const QString& fileName)
-{
-    const QString extension = QFileInfo(fileName).suffix();
-    return extension.isEmpty() ? &BitmapKind() : WritableKindNamed(extension);
-}
 
 TBitmap ReadInput(const QString& input)
 {

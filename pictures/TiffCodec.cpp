@@ -27,7 +27,8 @@ tmsize_t ReadMemory(thandle_t handle, void* to, tmsize_t size)
     MemoryFile& file = *static_cast<MemoryFile*>(handle);
     const std::uint64_t left = file.Bytes.size() - std::min<std::uint64_t>(file.At, file.Bytes.size());
     const std::uint64_t count = std::min<std::uint64_t>(left, static_cast<std::uint64_t>(size));
-    std::memcpy(to, file.Bytes.data() + file.At, count);
+    if (count > 0)  // an empty file has no bytes to copy from, not even a pointer
+        std::memcpy(to, file.Bytes.data() + file.At, count);
     file.At += count;
     return static_cast<tmsize_t>(count);
 }

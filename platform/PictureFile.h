@@ -83,6 +83,14 @@ const PictureKind& PictureKindOf(const QString& fileName);
 // Whether it can be written is the kind's Writable.
 const PictureKind* PictureKindNamed(const QString& name);
 
+// The kind a name stands for when it is written (as --format names it), or
+// nullptr.
+const PictureKind* WritableKindNamed(const QString& name);
+// The kind a file name says it is written as, for the command line and the
+// Python module: its extension's, a bitmap without one; nullptr when the
+// extension names no kind that is written.
+const PictureKind* WritableKindOfName(const QString& fileName);
+
 // The kind Save writes under a file name: the kind its extension names when
 // that kind is written (JPEG for .jpg and .jpeg, PNG for .png, WebP for
 // .webp, TIFF for .tif and .tiff), a bitmap for any other name.

@@ -17,8 +17,8 @@ constexpr PictureKind Jpeg{nullptr, "JPEG", "jpg", true, DefaultJpegQuality, Rea
 constexpr PictureKind Png{"png", "PNG", "png", true, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, WritePng, pictures::DecodePng, nullptr};
 constexpr PictureKind Icon{"ico", "Icon", "ico", false, DefaultJpegQuality, ReadWholeFile, DecodeIcon, nullptr, nullptr, nullptr};
 // WebP is written lossless unless a quality is given: exact results are the point.
-constexpr PictureKind Webp{nullptr, "WebP", "webp", false, LosslessQuality, ReadWithCodec, DecodeWithCodecOf, nullptr, pictures::DecodeWebp, nullptr};
-constexpr PictureKind Tiff{nullptr, "TIFF", "tif", false, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, nullptr, pictures::DecodeTiff, nullptr};
+constexpr PictureKind Webp{nullptr, "WebP", "webp", true, LosslessQuality, ReadWithCodec, DecodeWithCodecOf, WriteWithCodec, pictures::DecodeWebp, pictures::EncodeWebp};
+constexpr PictureKind Tiff{nullptr, "TIFF", "tif", true, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, WriteWithCodec, pictures::DecodeTiff, pictures::EncodeTiff};
 constexpr PictureKind Heif{nullptr, "HEIF", "heic", false, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, nullptr, pictures::DecodeHeif, nullptr};
 constexpr PictureKind Avif{nullptr, "AVIF", "avif", false, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, nullptr, pictures::DecodeHeif, nullptr};
 
@@ -73,6 +73,18 @@ const PictureKind& PictureKindOf(const QString& fileName)
     if (const PictureKind* kind = PictureKindNamed(extension))
         return *kind;
     throw UnknownPictureExtension(extension);
+}
+
+const PictureKind* WritableKindNamed(const QString& name)
+{
+    const PictureKind* kind = PictureKindNamed(name);
+    return kind && kind->Writable ? kind : nullptr;
+}
+
+const PictureKind* WritableKindOfName(const QString& fileName)
+{
+    const QString extension = QFileInfo(fileName).suffix();
+    return extension.isEmpty() ? &Bitmap : WritableKindNamed(extension);
 }
 
 const PictureKind& WrittenKindOf(const QString& fileName)

@@ -13,8 +13,6 @@
 #include "platform/StrToInt.h"
 #include "python/PictureArrays.h"
 
-#include <QFileInfo>
-
 #include <pybind11/stl.h>
 
 #include <algorithm>
@@ -164,17 +162,13 @@ py::array Read(const py::object& path, const std::string& orderName)
     return ArrayOver(std::move(picture), rows);
 }
 
-// The kind written under a name: by its extension (bmp, png, jpg, jpeg, case
-// ignored), a bitmap when it has none.
+// The kind written under a name, as the command line takes it.
 const PictureKind& KindToWrite(const QString& name)
 {
-    const QString extension = QFileInfo(name).suffix();
-    if (extension.isEmpty())
-        return BitmapKind();
-    const PictureKind* kind = PictureKindNamed(extension);
-    if (!kind || !kind->Writable)
-        throw py::value_error("cannot write a picture named '" + name.toStdString() +
-                              "': its name must end in .bmp, .png, .jpg or .jpeg, or have no extension");
+    const PictureKind* kind = WritableKindOfName(name);
+    if (!kind)
+        throw py::value_error("cannot write a picture named '" + name.toStdString() + "': its name must end in " +
+                              KindNamesListed(true, ".") + ", or have no extension");
     return *kind;
 }
 

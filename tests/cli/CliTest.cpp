@@ -203,7 +203,7 @@ TEST(Cli, NamesThatDoNotPrintAreQuotedInMessages)
          2,
          "bmplab-cli: unknown operation 'gr'$'\\n''ay'\nTry 'bmplab-cli --help'.\n"},
         {{"gray", "in.bmp", "out.b\tmp"}, 2,
-         "bmplab-cli: cannot write a picture of kind '.b'$'\\t''mp': OUTPUT should end in .bmp, .png, .jpg or .jpeg, "
+         "bmplab-cli: cannot write a picture of kind '.b'$'\\t''mp': OUTPUT should end in .bmp, .png, .jpg, .jpeg, .webp, .tif or .tiff, "
          "or give --format\nTry 'bmplab-cli --help'.\n"},
     };
     for (const NameCase& c : cases) {
@@ -246,9 +246,9 @@ TEST(Cli, UsageErrorsSayTheProblemInOneLineAndExitTwo)
         {{"gray", "-x", "a.bmp", "b.bmp"}, "unknown option '-x'"},
         {{"gray", "--quiet=yes", "a.bmp", "b.bmp"}, "option '--quiet' takes no value"},
         {{"gray", "a.bmp", "b.gif"},
-         "cannot write a picture of kind '.gif': OUTPUT should end in .bmp, .png, .jpg or .jpeg, or give --format"},
+         "cannot write a picture of kind '.gif': OUTPUT should end in .bmp, .png, .jpg, .jpeg, .webp, .tif or .tiff, or give --format"},
         {{"gray", "--format", "gif", "a.bmp", "b.bmp"},
-         "cannot write a picture of kind 'gif': --format takes bmp, png, jpg or jpeg"},
+         "cannot write a picture of kind 'gif': --format takes bmp, png, jpg, jpeg, webp, tif or tiff"},
         {{"gray", "--quality", "0", "a.bmp", "b.jpg"}, "option '--quality' takes a whole number 1..100, not '0'"},
         {{"gray", "--quality", "101", "a.bmp", "b.jpg"}, "option '--quality' takes a whole number 1..100, not '101'"},
         {{"gray", "-j", "2", "a.bmp", "b.bmp"}, "option '--jobs' (-j) is for a batch: it needs -o DIR"},

@@ -117,7 +117,7 @@ def refusals():
         (lambda: bmplab.rotate(picture, angle=1.5), TypeError, "angle takes a whole number or its text, not 1.5"),
         (lambda: bmplab.rotate(picture, angle="45 "), bmplab.Error, "'45 ' is not a valid integer value"),
         (lambda: bmplab.stretch(picture, (0, 0, 256)), ValueError, "each mean takes a whole number 0..255, not 256"),
-        (lambda: bmplab.write(picture, "out.gif"), ValueError, "its name must end in .bmp, .png, .jpg or .jpeg"),
+        (lambda: bmplab.write(picture, "out.gif"), ValueError, "its name must end in .bmp, .png, .jpg, .jpeg, .webp, .tif or .tiff"),
         (lambda: bmplab.write(picture, "out.jpg", 101), ValueError, "quality takes a whole number 1..100, not 101"),
         (lambda: bmplab.result_shape("spin", 2, 2), ValueError, "no operation named 'spin'"),
     ]
