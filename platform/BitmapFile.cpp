@@ -40,7 +40,6 @@ std::optional<BitmapHeader> ReadBitmapHeader(const QByteArray& bytes)
 
     BitmapHeader header;
     header.InfoSize = infoSize;
-    std::uint32_t paletteColours = 0;
     if (core) {
         header.Width = LittleEndian(bytes, 18, 2);
         header.Height = LittleEndian(bytes, 20, 2);
@@ -52,12 +51,11 @@ std::optional<BitmapHeader> ReadBitmapHeader(const QByteArray& bytes)
         header.Planes = static_cast<int>(LittleEndian(bytes, 26, 2));
         header.BitsPerPixel = static_cast<int>(LittleEndian(bytes, 28, 2));
         header.Compression = LittleEndian(bytes, 30, 4);
-        paletteColours = LittleEndian(bytes, 46, 4);
+        header.PaletteColours = LittleEndian(bytes, 46, 4);
     }
 
     // Pixels are taken from the stated offset, or from just after the
-    // headers, masks and palette when the offset points inside them (as Qt's
-    // reader does).
+    // headers, masks and palette when the offset points inside them.
     if ((header.Compression == Bitfields || header.Compression == AlphaBitfields) && !core && bytes.size() >= 66) {
         header.RedMask = LittleEndian(bytes, 54, 4);
         header.GreenMask = LittleEndian(bytes, 58, 4);
@@ -74,7 +72,7 @@ std::optional<BitmapHeader> ReadBitmapHeader(const QByteArray& bytes)
     if (infoSize == 40 && header.Compression == AlphaBitfields)
         headersEnd += 16;
     if (header.BitsPerPixel <= 8) {
-        const std::int64_t colours = paletteColours != 0 ? paletteColours : 1LL << header.BitsPerPixel;
+        const std::int64_t colours = header.PaletteColours != 0 ? header.PaletteColours : 1LL << header.BitsPerPixel;
         headersEnd += colours * (core ? 3 : 4);
     }
     header.PixelsStart = std::max<std::int64_t>(LittleEndian(bytes, 10, 4), headersEnd);
@@ -88,7 +86,7 @@ bool IsRunLengthEncoded(const BitmapHeader& header)
 
 namespace {
 
-// The header sizes Qt's reader knows; any other goes to it to be refused.
+// The info header sizes of bitmaps with bit fields or plain 24-bit rows.
 bool KnownInfoSize(const BitmapHeader& header)
 {
     constexpr std::int64_t knownSizes[] = {40, 64, 108, 124};
@@ -145,9 +143,9 @@ void CheckBitmapHeader(const BitmapHeader& header, std::int64_t fileSize, const 
     if (IsUncompressed(header) && rowBytes > 0 && height > (fileSize - header.PixelsStart) / rowBytes)
         throw InvalidPicture(kindName);
     CheckPictureSize(header.Width, height);
-    // Qt's reader refuses larger pictures than this as if they were broken.
-    constexpr std::int64_t QtReaderPixels = 1LL << 28;
-    if (!IsPlain24Bit(header) && header.Width * height > QtReaderPixels)
+    // Bitmaps of other depths have always been refused beyond this size.
+    constexpr std::int64_t OtherDepthPixels = 1LL << 28;
+    if (!IsPlain24Bit(header) && header.Width * height > OtherDepthPixels)
         throw OutOfResources();
 }
 

@@ -1,7 +1,8 @@
 // Reading bitmap files: plain 24-bit rows straight into the picture's rows,
-// from the file or from its bytes; bit fields scaled here; every other
-// bitmap through Qt's reader.
+// from the file or from its bytes; bit fields scaled here; the other depths
+// in BitmapDepths.cpp.
 #include "imaging/Bands.h"
+#include "platform/BitmapDepths.h"
 #include "platform/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/PictureSteps.h"
@@ -55,31 +56,6 @@ private:
 
 // Enough of a bitmap file's start to hold its headers.
 constexpr qsizetype HeaderBytes = 64 * 1024;
-
-// The picture Qt's bitmap reader writes into. Its run-length decoder leaves
-// the pixels that the runs skip untouched, and it reuses a destination of
-// the right size and format, so these start as palette index 0.
-QImage BitmapDestination(const BitmapHeader& header)
-{
-    if (!IsRunLengthEncoded(header))
-        return {};
-    const qint64 height = header.Height < 0 ? -header.Height : header.Height;
-    QImage image(static_cast<int>(header.Width), static_cast<int>(height), QImage::Format_Indexed8);
-    if (image.isNull())
-        throw OutOfResources();
-    image.fill(0);
-    return image;
-}
-
-// Run-length data as Qt's reader should meet it: when the data ends inside a
-// record, that reader takes a byte it never read (a run's colour, say) as a
-// pixel. Zeros complete any record (the longest, an absolute run, needs 256
-// bytes), then an end of bitmap follows at either alignment: "00 01" or
-// "01 00" (one pixel of index 0) and "00 01".
-QByteArray WithRunsCompleted(const QByteArray& bytes)
-{
-    return bytes + QByteArray(256, '\0') + QByteArray("\x01\x00\x00\x01", 4);
-}
 
 // Reads count rows that follow each other in a file, straight from fd at
 // offset, at most IOV_MAX of them per call.
@@ -174,9 +150,10 @@ TBitmap DecodeBitmap(const QByteArray& bytes, const PictureKind& kind)
         }));
     if (HasBitFields(*header))
         return TBitmap(BitFieldPixels(*header, bytes));
-    if (IsRunLengthEncoded(*header))
-        return TBitmap(DecodeWithQt(WithRunsCompleted(bytes), kind, BitmapDestination(*header)).Pixels);
-    return TBitmap(DecodeWithQt(bytes, kind).Pixels);
+    if (!IsOtherDepth(*header))
+        throw InvalidPicture(kindName);
+    return TBitmap(OtherDepthPixels(
+        *header, {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())}));
 }
 
 TBitmap ReadBitmapFile(int fd, std::int64_t fileSize, const PictureKind& kind)
