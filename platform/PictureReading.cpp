@@ -1,13 +1,13 @@
-// Reading picture files into 24-bit pixels through Qt's readers, and what
-// every kind's reading shares (bitmaps: BitmapReading.cpp).
+// Reading picture files into 24-bit pixels, and what every kind's reading
+// shares (bitmaps: BitmapReading.cpp; the codec libraries' kinds:
+// CodecSteps.cpp).
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
+#include "platform/IconFile.h"
 #include "platform/PictureFile.h"
 #include "platform/PictureSteps.h"
 
-#include <QBuffer>
-#include <QColorSpace>
-#include <QImageReader>
+#include <QImage>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,21 +21,6 @@ namespace {
 
 // A file that could not be read to its end.
 struct ReadFailed {};
-
-// Extends a palette to every index the pixels can hold, with black, so that
-// an index past the file's palette has a colour of its own choosing.
-void FillPalette(QImage& image)
-{
-    if (image.format() != QImage::Format_Indexed8 && image.format() != QImage::Format_Mono
-        && image.format() != QImage::Format_MonoLSB)
-        return;
-    QList<QRgb> palette = image.colorTable();
-    const qsizetype indexes = qsizetype{1} << image.depth();
-    if (palette.size() < indexes) {
-        palette.resize(indexes, qRgb(0, 0, 0));
-        image.setColorTable(palette);
-    }
-}
 
 class FileDescriptor {
 public:
@@ -65,21 +50,6 @@ void PackRow32(const std::uint8_t* from, std::uint8_t* to, int width)
     }
 }
 
-// Pixels of 32 bits, rows 4 * width bytes apart, packed to 24 bits in the
-// same memory, row by row from the top, so nothing is overwritten before
-// it is read.
-PixelBuffer PackedInPlace(PixelMemory memory, int width, int height)
-{
-    std::uint8_t* const data = memory.Data();
-    const std::ptrdiff_t stride = RowBytes(width);
-    for (int y = 0; y < height; ++y)
-        PackRow32(data + std::ptrdiff_t{4} * width * y, data + stride * y, width);
-    memory.Shrink(static_cast<std::size_t>(stride) * height);
-    PixelBuffer pixels(std::move(memory), width, height);
-    pixels.ClearPadding();
-    return pixels;
-}
-
 }  // namespace
 
 std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t size, std::int64_t limit)
@@ -102,50 +72,9 @@ std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t si
     return bytes;
 }
 
-QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage destination)
+TBitmap DecodeIcon(const QByteArray& bytes, const PictureKind&)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, kind.QtFormat);
-    reader.setAutoDetectImageFormat(false);  // the name decides the kind, not the bytes
-    reader.setAutoTransform(false);           // the caller turns the pixels itself
-    QImage image = std::move(destination);
-    bool read;
-    PixelMemory memory;
-    {
-        const QSize size = reader.size();
-        if (size.isValid()) {
-            CheckPictureSize(size.width(), size.height());
-            // A reader that decodes to 32 bits per pixel (an icon's, mostly)
-            // writes into memory of the program's own, which the picture
-            // then keeps: Qt's readers reuse a destination of the right
-            // size and format.
-            if (reader.imageFormat() == QImage::Format_RGB32) {
-                memory = PixelMemory(std::size_t{4} * size.width() * size.height());
-                image = QImage(memory.Data(), size.width(), size.height(), 4 * size.width(), QImage::Format_RGB32);
-            }
-        }
-        read = reader.read(&image);
-    }
-    if (!read || image.isNull())
-        throw InvalidPicture(QString::fromLatin1(kind.Name));
-    QtDecoded decoded;
-    if (memory.Data() && image.constBits() == memory.Data() && image.format() == QImage::Format_RGB32) {
-        const int width = image.width(), height = image.height();
-        image = QImage();
-        decoded.Pixels = PackedInPlace(std::move(memory), width, height);
-        return decoded;
-    }
-    memory = PixelMemory();  // given back before the conversion takes more
-    FillPalette(image);
-    decoded.Pixels = PixelsOfImage(image);
-    return decoded;
-}
-
-TBitmap DecodeIcon(const QByteArray& bytes, const PictureKind& kind)
-{
-    return TBitmap(DecodeWithQt(bytes, kind).Pixels);
+    return TBitmap(IconPixels({reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())}));
 }
 
 TBitmap ReadWholeFile(int fd, std::int64_t fileSize, const PictureKind& kind)

@@ -27,16 +27,8 @@ TBitmap DecodeWithCodecOf(const QByteArray& bytes, const PictureKind& kind);
 bool WriteWithCodec(int fd, const PictureToWrite& picture);
 
 // What the kinds' steps share: the bytes from offset to the end of a file
-// (at most limit of them), expecting about size, nothing on a read error;
+// (at most limit of them), expecting about size, nothing on a read error.
 std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t size, std::int64_t limit);
-
-// and what Qt's reader of a kind makes of a file's bytes: decoded into
-// destination (a picture the reader may reuse, or a null one). Raises
-// "<Name> image is not valid" and "Out of system resources".
-struct QtDecoded {
-    PixelBuffer Pixels;
-};
-QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage destination = {});
 
 // Writing a file's bytes: a 24-bit bitmap straight from the rows, PNG
 // through Qt's writer.
