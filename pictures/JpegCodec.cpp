@@ -99,8 +99,8 @@ std::vector<std::uint8_t> ProfileOf(Decoder& decoder)
     return {data, data + size};
 }
 
-// Inverted CMYK, as Adobe's programs write it and the library hands it out:
-// each colour scaled by the key, 255 being none of either.
+// Inverted CMYK, as Adobe's programs write it and the library hands it out
+// (255 is no ink): each colour scaled by the key.
 void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, int width)
 {
     for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
@@ -111,64 +111,6 @@ void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, int width)
     }
 }
 
-
-// The bytes of a file are handed on in parts of this size.
-constexpr std::size_t WrittenBytes = std::size_t{256} << 10;
-
-// Rows are waited for and handed to the library this many at a time.
-constexpr int EncodedRows = 64;
-
-struct Encoder : LibraryCall {
-    explicit Encoder(ByteSink& bytes) : Bytes(bytes), Buffer(WrittenBytes) {}
-    ~Encoder() { jpeg_destroy_compress(&Object); }
-
-    // Hands on the first size bytes of the buffer; leaves the library's
-    // frames when they cannot be written.
-    void Hand(std::size_t size)
-    {
-        bool written = false;
-        try {
-            written = Bytes.Write(Buffer.data(), size);
-        } catch (...) {
-            Thrown = std::current_exception();
-        }
-        if (!written)
-            Fail(CodecFailure::Invalid);  // any reason: the encoding is false
-        Destination.next_output_byte = Buffer.data();
-        Destination.free_in_buffer = Buffer.size();
-    }
-
-    ByteSink& Bytes;
-    std::vector<JOCTET> Buffer;
-    jpeg_destination_mgr Destination{};
-    jpeg_compress_struct Object{};
-};
-
-void StartOutput(j_compress_ptr object)
-{
-    Encoder& encoder = StateOf<Encoder>(reinterpret_cast<j_common_ptr>(object));
-    encoder.Destination.next_output_byte = encoder.Buffer.data();
-    encoder.Destination.free_in_buffer = encoder.Buffer.size();
-}
-
-// The library calls this with the whole buffer full.
-boolean EmptyOutput(j_compress_ptr object)
-{
-    Encoder& encoder = StateOf<Encoder>(reinterpret_cast<j_common_ptr>(object));
-    encoder.Hand(encoder.Buffer.size());
-    return TRUE;
-}
-
-void EndOutput(j_compress_ptr object)
-{
-    Encoder& encoder = StateOf<Encoder>(reinterpret_cast<j_common_ptr>(object));
-    const std::size_t size = encoder.Buffer.size() - encoder.Destination.free_in_buffer;
-    if (size > 0)
-        encoder.Hand(size);
-}
-
-// 96 dots per inch: the pixels per metre every file of the program states.
-constexpr UINT16 WrittenDotsPerInch = 96;
 
 }  // namespace
 
@@ -236,6 +178,68 @@ DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination)
     Guarded(decoder, [&] { jpeg_finish_decompress(&object); });
     return facts;
 }
+
+namespace {
+
+// The bytes of a file are handed on in parts of this size.
+constexpr std::size_t WrittenBytes = std::size_t{256} << 10;
+
+// Rows are waited for and handed to the library this many at a time.
+constexpr int EncodedRows = 64;
+
+struct Encoder : LibraryCall {
+    explicit Encoder(ByteSink& bytes) : Bytes(bytes), Buffer(WrittenBytes) {}
+    ~Encoder() { jpeg_destroy_compress(&Object); }
+
+    // Hands on the first size bytes of the buffer; leaves the library's
+    // frames when they cannot be written.
+    void Hand(std::size_t size)
+    {
+        bool written = false;
+        try {
+            written = Bytes.Write(Buffer.data(), size);
+        } catch (...) {
+            Thrown = std::current_exception();
+        }
+        if (!written)
+            Fail(CodecFailure::Invalid);  // any reason: the encoding is false
+        Destination.next_output_byte = Buffer.data();
+        Destination.free_in_buffer = Buffer.size();
+    }
+
+    ByteSink& Bytes;
+    std::vector<JOCTET> Buffer;
+    jpeg_destination_mgr Destination{};
+    jpeg_compress_struct Object{};
+};
+
+void StartOutput(j_compress_ptr object)
+{
+    Encoder& encoder = StateOf<Encoder>(reinterpret_cast<j_common_ptr>(object));
+    encoder.Destination.next_output_byte = encoder.Buffer.data();
+    encoder.Destination.free_in_buffer = encoder.Buffer.size();
+}
+
+// The library calls this with the whole buffer full.
+boolean EmptyOutput(j_compress_ptr object)
+{
+    Encoder& encoder = StateOf<Encoder>(reinterpret_cast<j_common_ptr>(object));
+    encoder.Hand(encoder.Buffer.size());
+    return TRUE;
+}
+
+void EndOutput(j_compress_ptr object)
+{
+    Encoder& encoder = StateOf<Encoder>(reinterpret_cast<j_common_ptr>(object));
+    const std::size_t size = encoder.Buffer.size() - encoder.Destination.free_in_buffer;
+    if (size > 0)
+        encoder.Hand(size);
+}
+
+// 96 dots per inch: the pixels per metre every file of the program states.
+constexpr UINT16 WrittenDotsPerInch = 96;
+
+}  // namespace
 
 bool EncodeJpeg(const Encoding& picture, ByteSink& bytes)
 try {
