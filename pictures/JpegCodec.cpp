@@ -31,6 +31,7 @@ struct Decoder : LibraryCall {
     ByteSource& Bytes;
     std::vector<JOCTET> Buffer;
     jpeg_source_mgr Source{};
+    jpeg_progress_mgr Progress{};
     jpeg_decompress_struct Object{};
 };
 
@@ -68,6 +69,19 @@ void SkipInput(j_decompress_ptr object, long bytes)
 }
 
 void NoSourceStep(j_decompress_ptr) {}
+
+// A progressive file codes its picture in a few scans: ten in the usual
+// scripts, a few dozen when the scans are chosen for size. Each scan costs
+// the work of every block it covers, even of an empty one, so that a small
+// file of thousands of scans would keep the decoder busy for minutes; one
+// of more scans than this is refused as soon as it has them.
+constexpr int MostScans = 100;
+
+void LimitScans(j_common_ptr object)
+{
+    if (reinterpret_cast<j_decompress_ptr>(object)->input_scan_number > MostScans)
+        StateOf<Decoder>(object).Fail(CodecFailure::Invalid);
+}
 
 // The most blocks of the first component a file of size bytes can hold.
 // Huffman coding spends at least one bit on each (the code of its
@@ -128,6 +142,8 @@ DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination)
         decoder.Source.resync_to_restart = jpeg_resync_to_restart;
         decoder.Source.term_source = NoSourceStep;
         object.src = &decoder.Source;
+        decoder.Progress.progress_monitor = LimitScans;
+        object.progress = &decoder.Progress;
         jpeg_save_markers(&object, JPEG_APP0 + 1, 0xFFFF);
         jpeg_save_markers(&object, JPEG_APP0 + 2, 0xFFFF);
         jpeg_read_header(&object, TRUE);

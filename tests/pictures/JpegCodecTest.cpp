@@ -224,6 +224,31 @@ TEST(JpegDecoding, ASizeTheBytesCannotHoldIsRefusedBeforeThePixels)
     EXPECT_EQ(refusing.Starts, 1);
 }
 
+// A progressive file with its last scan repeated until it has scans in all.
+Bytes WithScans(const Bytes& progressive, int scans)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at + 1 < progressive.size(); ++at)
+        if (progressive[at] == 0xFF && progressive[at + 1] == 0xDA)
+            starts.push_back(at);
+    const Bytes last(progressive.begin() + starts.back(), progressive.end() - 2);
+    Bytes file(progressive.begin(), progressive.end() - 2);
+    for (int extra = static_cast<int>(starts.size()); extra < scans; ++extra)
+        file.insert(file.end(), last.begin(), last.end());
+    file.insert(file.end(), progressive.end() - 2, progressive.end());
+    return file;
+}
+
+TEST(JpegDecoding, AFileOfThousandsOfScansIsRefusedBeforeItsWork)
+{
+    // Each scan costs the work of the whole picture: 3000 of them in a file
+    // of 8000 x 8000 kept a decoder busy for five minutes.
+    const Bytes progressive = Fixture("pictures/jpeg-progressive.jpg");
+    EXPECT_EQ(Decode(VectorSource(WithScans(progressive, 100))).Destination.Arrivals.back(), 48);
+    VectorDestination destination;
+    EXPECT_EQ(FailureOf(WithScans(progressive, 101), destination), CodecFailure::Invalid);
+}
+
 TEST(JpegDecoding, WhatTheSourceOrTheDestinationThrowsComesThrough)
 {
     VectorSource unreadable(Fixture("pictures/jpeg-progressive.jpg"));
