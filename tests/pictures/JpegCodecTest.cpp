@@ -125,7 +125,8 @@ TEST(JpegDecoding, RowsArriveTopFirstInGrowingCountsEndingAtTheHeight)
         const VectorDestination& rows = decoded.Destination;
         EXPECT_EQ(rows.Starts, 1);
         ASSERT_FALSE(rows.Arrivals.empty());
-        EXPECT_TRUE(std::is_sorted(rows.Arrivals.begin(), rows.Arrivals.end(), std::less_equal<>()));
+        EXPECT_EQ(std::adjacent_find(rows.Arrivals.begin(), rows.Arrivals.end(), std::greater_equal<>()),
+                  rows.Arrivals.end());  // each count larger than the one before
         EXPECT_GT(rows.Arrivals.front(), 0);
         EXPECT_EQ(rows.Arrivals.back(), rows.Height);
         EXPECT_TRUE(rows.PaddingUntouched());
