@@ -31,6 +31,7 @@ struct Decoder : LibraryCall {
     ByteSource& Bytes;
     std::vector<JOCTET> Buffer;
     jpeg_source_mgr Source{};
+    jpeg_progress_mgr Progress{};
     jpeg_decompress_struct Object{};
 };
 
@@ -69,6 +70,19 @@ void SkipInput(j_decompress_ptr object, long bytes)
 
 void NoSourceStep(j_decompress_ptr) {}
 
+// A progressive file codes its picture in a few scans: ten in the usual
+// scripts, a few dozen when the scans are chosen for size. Each scan costs
+// the work of every block it covers, even of an empty one, so that a small
+// file of thousands of scans would keep the decoder busy for minutes; one
+// of more scans than this is refused as soon as it has them.
+constexpr int MostScans = 100;
+
+void LimitScans(j_common_ptr object)
+{
+    if (reinterpret_cast<j_decompress_ptr>(object)->input_scan_number > MostScans)
+        StateOf<Decoder>(object).Fail(CodecFailure::Invalid);
+}
+
 // The most blocks of the first component a file of size bytes can hold.
 // Huffman coding spends at least one bit on each (the code of its
 // difference of the mean, at the least); arithmetic coding can spend less,
@@ -99,8 +113,8 @@ std::vector<std::uint8_t> ProfileOf(Decoder& decoder)
     return {data, data + size};
 }
 
-// Inverted CMYK, as Adobe's programs write it and the library hands it out:
-// each colour scaled by the key, 255 being none of either.
+// Inverted CMYK, as Adobe's programs write it and the library hands it out
+// (255 is no ink): each colour scaled by the key.
 void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, int width)
 {
     for (int x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
@@ -111,6 +125,77 @@ void CmykToBgr(const JSAMPLE* cmyk, std::uint8_t* bgr, int width)
     }
 }
 
+
+}  // namespace
+
+DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination)
+{
+    Decoder decoder(bytes);
+    jpeg_decompress_struct& object = decoder.Object;
+    object.err = &decoder.Errors;
+    object.client_data = static_cast<LibraryCall*>(&decoder);
+    Guarded(decoder, [&] {
+        jpeg_create_decompress(&object);
+        decoder.Source.init_source = NoSourceStep;
+        decoder.Source.fill_input_buffer = FillInput;
+        decoder.Source.skip_input_data = SkipInput;
+        decoder.Source.resync_to_restart = jpeg_resync_to_restart;
+        decoder.Source.term_source = NoSourceStep;
+        object.src = &decoder.Source;
+        decoder.Progress.progress_monitor = LimitScans;
+        object.progress = &decoder.Progress;
+        jpeg_save_markers(&object, JPEG_APP0 + 1, 0xFFFF);
+        jpeg_save_markers(&object, JPEG_APP0 + 2, 0xFFFF);
+        jpeg_read_header(&object, TRUE);
+    });
+
+    const int width = static_cast<int>(object.image_width), height = static_cast<int>(object.image_height);
+    if (static_cast<long long>(width) * height <= MaxPicturePixels && bytes.Size() >= 0) {
+        const jpeg_component_info& first = object.comp_info[0];
+        if (static_cast<long long>(first.width_in_blocks) * first.height_in_blocks
+            > MostBlocks(bytes.Size(), object.arith_code))
+            throw CodecFailure{CodecFailure::Invalid};
+    }
+    DecodedFacts facts{ProfileOf(decoder), OrientationOf(object)};
+
+    // The reckoning and upsampling of the program's earlier reader, so that
+    // every JPEG gives the pixels it gave.
+    object.dct_method = JDCT_ISLOW;
+    object.do_fancy_upsampling = TRUE;
+    const bool cmyk = object.jpeg_color_space == JCS_CMYK || object.jpeg_color_space == JCS_YCCK;
+    object.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+
+    const imaging::PixelRows rows = destination.Start(width, height);
+    Guarded(decoder, [&] { jpeg_start_decompress(&object); });
+
+    // An iMCU row at a time: the rows the library makes from one row of
+    // blocks of each component.
+    const int batchRows = std::max(object.max_v_samp_factor * DCTSIZE, object.rec_outbuf_height);
+    std::vector<JSAMPROW> batch(static_cast<std::size_t>(batchRows));
+    std::vector<JSAMPLE> cmykRows(cmyk ? std::size_t{4} * width * batchRows : 0);
+    while (static_cast<int>(object.output_scanline) < height) {
+        const int top = static_cast<int>(object.output_scanline);
+        const int count = std::min(batchRows, height - top);
+        for (int i = 0; i < count; ++i)
+            batch[i] = cmyk ? cmykRows.data() + std::size_t{4} * width * i : rows.ScanLine(top + i);
+        for (int done = 0; done < count;) {
+            const auto made = Guarded(decoder, [&] {
+                return jpeg_read_scanlines(&object, batch.data() + done, static_cast<JDIMENSION>(count - done));
+            });
+            if (made == 0)
+                throw CodecFailure{CodecFailure::Invalid};
+            done += static_cast<int>(made);
+        }
+        if (cmyk)
+            for (int i = 0; i < count; ++i)
+                CmykToBgr(batch[i], rows.ScanLine(top + i), width);
+        destination.Arrived(top + count);
+    }
+    Guarded(decoder, [&] { jpeg_finish_decompress(&object); });
+    return facts;
+}
+
+namespace {
 
 // The bytes of a file are handed on in parts of this size.
 constexpr std::size_t WrittenBytes = std::size_t{256} << 10;
@@ -171,71 +256,6 @@ void EndOutput(j_compress_ptr object)
 constexpr UINT16 WrittenDotsPerInch = 96;
 
 }  // namespace
-
-DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination)
-{
-    Decoder decoder(bytes);
-    jpeg_decompress_struct& object = decoder.Object;
-    object.err = &decoder.Errors;
-    object.client_data = static_cast<LibraryCall*>(&decoder);
-    Guarded(decoder, [&] {
-        jpeg_create_decompress(&object);
-        decoder.Source.init_source = NoSourceStep;
-        decoder.Source.fill_input_buffer = FillInput;
-        decoder.Source.skip_input_data = SkipInput;
-        decoder.Source.resync_to_restart = jpeg_resync_to_restart;
-        decoder.Source.term_source = NoSourceStep;
-        object.src = &decoder.Source;
-        jpeg_save_markers(&object, JPEG_APP0 + 1, 0xFFFF);
-        jpeg_save_markers(&object, JPEG_APP0 + 2, 0xFFFF);
-        jpeg_read_header(&object, TRUE);
-    });
-
-    const int width = static_cast<int>(object.image_width), height = static_cast<int>(object.image_height);
-    if (static_cast<long long>(width) * height <= MaxPicturePixels && bytes.Size() >= 0) {
-        const jpeg_component_info& first = object.comp_info[0];
-        if (static_cast<long long>(first.width_in_blocks) * first.height_in_blocks
-            > MostBlocks(bytes.Size(), object.arith_code))
-            throw CodecFailure{CodecFailure::Invalid};
-    }
-    DecodedFacts facts{ProfileOf(decoder), OrientationOf(object)};
-
-    // The reckoning and upsampling of the program's earlier reader, so that
-    // every JPEG gives the pixels it gave.
-    object.dct_method = JDCT_ISLOW;
-    object.do_fancy_upsampling = TRUE;
-    const bool cmyk = object.jpeg_color_space == JCS_CMYK || object.jpeg_color_space == JCS_YCCK;
-    object.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
-
-    const imaging::PixelRows rows = destination.Start(width, height);
-    Guarded(decoder, [&] { jpeg_start_decompress(&object); });
-
-    // An iMCU row at a time: the rows the library makes from one row of
-    // blocks of each component.
-    const int batchRows = std::max(object.max_v_samp_factor * DCTSIZE, object.rec_outbuf_height);
-    std::vector<JSAMPROW> batch(static_cast<std::size_t>(batchRows));
-    std::vector<JSAMPLE> cmykRows(cmyk ? std::size_t{4} * width * batchRows : 0);
-    while (static_cast<int>(object.output_scanline) < height) {
-        const int top = static_cast<int>(object.output_scanline);
-        const int count = std::min(batchRows, height - top);
-        for (int i = 0; i < count; ++i)
-            batch[i] = cmyk ? cmykRows.data() + std::size_t{4} * width * i : rows.ScanLine(top + i);
-        for (int done = 0; done < count;) {
-            const auto made = Guarded(decoder, [&] {
-                return jpeg_read_scanlines(&object, batch.data() + done, static_cast<JDIMENSION>(count - done));
-            });
-            if (made == 0)
-                throw CodecFailure{CodecFailure::Invalid};
-            done += static_cast<int>(made);
-        }
-        if (cmyk)
-            for (int i = 0; i < count; ++i)
-                CmykToBgr(batch[i], rows.ScanLine(top + i), width);
-        destination.Arrived(top + count);
-    }
-    Guarded(decoder, [&] { jpeg_finish_decompress(&object); });
-    return facts;
-}
 
 bool EncodeJpeg(const Encoding& picture, ByteSink& bytes)
 try {

@@ -8,7 +8,7 @@
 #include "pictures/Codecs.h"
 
 #include <csetjmp>
-#include <cstdio>
+#include <cstdio>  // jpeglib.h uses FILE without declaring it
 #include <exception>
 #include <utility>
 

@@ -7,7 +7,7 @@
 # writing the BMP and a plain copy of it. The programs take turns, seven
 # rounds; the tables give each one's median wall time and median peak memory
 # beyond what it holds before it reads anything, over the input file's size
-# (the 200-megapixel JPEG: over its decoded pixels).
+# (a JPEG: over its decoded pixels).
 # Usage: scripts/bench-files.sh [BUILD_DIR]   (default build-bench)
 # Needs vips (libvips-tools) and djpeg, cjpeg (libjpeg-turbo-progs): scripts/setup.sh bench
 set -euo pipefail
@@ -91,6 +91,7 @@ done
 scripts/make-bench-jpegs.sh "$work"
 jpeg=$work/photo.jpg
 jpeg_kb=$(( $(stat -c %s "$jpeg") / 1024 ))
+photo_pixels_kb=$(( 4000 * 3000 * 3 / 1024 ))
 base_vips=$(measure vips --version | cut -d' ' -f2)
 vips_args() {
   case $1 in
@@ -99,7 +100,7 @@ vips_args() {
   esac
 }
 echo
-echo "#### JPEG to JPEG: 4000 x 3000 plasma:fractal, quality 92 ($(( jpeg_kb / 1024 )) MB), median of $rounds, ms; memory beyond start / input size"
+echo "#### JPEG to JPEG: 4000 x 3000 plasma:fractal, quality 92 ($(( jpeg_kb / 1024 )) MB), median of $rounds, ms; memory beyond start / decoded pixels"
 echo "| op | bmplab-cli | vips | / vips | memory bmplab-cli | memory vips |"
 echo "|---|---|---|---|---|---|"
 for op in negative gray; do
@@ -112,7 +113,7 @@ for op in negative gray; do
   t_cli=$(cut -d' ' -f1 "$work/cli" | median); m_cli=$(cut -d' ' -f2 "$work/cli" | median)
   t_vips=$(cut -d' ' -f1 "$work/vips" | median); m_vips=$(cut -d' ' -f2 "$work/vips" | median)
   echo "| $op | $t_cli | $t_vips | $(ratio "$t_cli" "$t_vips") |" \
-       "$(memory "$m_cli" "$base_cli" "$jpeg_kb") | $(memory "$m_vips" "$base_vips" "$jpeg_kb") |"
+       "$(memory "$m_cli" "$base_cli" "$photo_pixels_kb") | $(memory "$m_vips" "$base_vips" "$photo_pixels_kb") |"
 done
 
 big=$work/big.jpg

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -24,10 +27,15 @@ using codec_test::VectorSink;
 using codec_test::VectorSource;
 using pictures::CodecFailure;
 
+Bytes FileBytes(const std::filesystem::path& name)
+{
+    std::ifstream file(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
 Bytes Fixture(const std::string& name)
 {
-    std::ifstream file(std::filesystem::path(__FILE__).parent_path() / "../fixtures" / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
+    return FileBytes(std::filesystem::path(__FILE__).parent_path() / "../fixtures" / name);
 }
 
 Bytes BigEndian16(std::size_t value)
@@ -117,7 +125,8 @@ TEST(JpegDecoding, RowsArriveTopFirstInGrowingCountsEndingAtTheHeight)
         const VectorDestination& rows = decoded.Destination;
         EXPECT_EQ(rows.Starts, 1);
         ASSERT_FALSE(rows.Arrivals.empty());
-        EXPECT_TRUE(std::is_sorted(rows.Arrivals.begin(), rows.Arrivals.end(), std::less_equal<>()));
+        EXPECT_EQ(std::adjacent_find(rows.Arrivals.begin(), rows.Arrivals.end(), std::greater_equal<>()),
+                  rows.Arrivals.end());  // each count larger than the one before
         EXPECT_GT(rows.Arrivals.front(), 0);
         EXPECT_EQ(rows.Arrivals.back(), rows.Height);
         EXPECT_TRUE(rows.PaddingUntouched());
@@ -214,6 +223,31 @@ TEST(JpegDecoding, ASizeTheBytesCannotHoldIsRefusedBeforeThePixels)
     VectorSource beyond(Fixture("hostile/jpeg-claims-65500-square.jpg"));
     EXPECT_THROW(pictures::DecodeJpeg(beyond, refusing), StartRefused);
     EXPECT_EQ(refusing.Starts, 1);
+}
+
+// A progressive file with its last scan repeated until it has scans in all.
+Bytes WithScans(const Bytes& progressive, int scans)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at + 1 < progressive.size(); ++at)
+        if (progressive[at] == 0xFF && progressive[at + 1] == 0xDA)
+            starts.push_back(at);
+    const Bytes last(progressive.begin() + starts.back(), progressive.end() - 2);
+    Bytes file(progressive.begin(), progressive.end() - 2);
+    for (int extra = static_cast<int>(starts.size()); extra < scans; ++extra)
+        file.insert(file.end(), last.begin(), last.end());
+    file.insert(file.end(), progressive.end() - 2, progressive.end());
+    return file;
+}
+
+TEST(JpegDecoding, AFileOfThousandsOfScansIsRefusedBeforeItsWork)
+{
+    // Each scan costs the work of the whole picture: 3000 of them in a file
+    // of 8000 x 8000 kept a decoder busy for five minutes.
+    const Bytes progressive = Fixture("pictures/jpeg-progressive.jpg");
+    EXPECT_EQ(Decode(VectorSource(WithScans(progressive, 100))).Destination.Arrivals.back(), 48);
+    VectorDestination destination;
+    EXPECT_EQ(FailureOf(WithScans(progressive, 101), destination), CodecFailure::Invalid);
 }
 
 TEST(JpegDecoding, WhatTheSourceOrTheDestinationThrowsComesThrough)
@@ -383,6 +417,79 @@ TEST(JpegEncoding, AFailedWriteOrAnAbandonedFillingIsFalse)
     const Picture wide(70000, 1);
     VectorSink sink;
     EXPECT_FALSE(pictures::EncodeJpeg({wide.Rows(), nullptr, 92, {}}, sink));
+}
+
+// A folder of its own for the files a test makes, removed with it.
+struct TemporaryFolder {
+    TemporaryFolder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "jpeg-codec-XXXXXX").string();
+        if (mkdtemp(name.data()))
+            Path = name;
+    }
+    ~TemporaryFolder()
+    {
+        if (!Path.empty())
+            std::filesystem::remove_all(Path);
+    }
+    std::filesystem::path Path;
+};
+
+bool Ran(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The pixels of a PPM or PGM (as djpeg writes them) as blue, green, red.
+Bytes PixelsOfNetpbm(const Bytes& file, int& width, int& height)
+{
+    const std::string text(file.begin(), file.end());
+    char kind = 0;
+    int maximum = 0, header = 0;
+    if (std::sscanf(text.c_str(), "P%c %d %d %d%n", &kind, &width, &height, &maximum, &header) != 4)
+        return {};
+    const int channels = kind == '6' ? 3 : 1;
+    Bytes pixels;
+    for (std::size_t at = header + 1; at + channels <= file.size(); at += channels)
+        for (int c = 2; c >= 0; --c)
+            pixels.push_back(file[at + (channels == 3 ? c : 0)]);
+    return pixels;
+}
+
+// Files as the format's reference encoder writes them in every way it can,
+// decoded to the pixels its reference decoder gives.
+TEST(JpegDecoding, EveryWayOfCodingGivesThePixelsOfTheReferenceDecoder)
+{
+    TemporaryFolder folder;
+    ASSERT_FALSE(folder.Path.empty());
+    const std::string in = (folder.Path / "in.ppm").string(), jpeg = (folder.Path / "out.jpg").string(),
+                      decoded = (folder.Path / "out.pnm").string();
+    if (!Ran("cjpeg -version") || !Ran("djpeg -version"))
+        GTEST_SKIP() << "cjpeg and djpeg are not installed";
+    const Picture picture(203, 117);
+    {
+        std::ofstream file(in, std::ios::binary);
+        file << "P6\n" << picture.Width << ' ' << picture.Height << "\n255\n";
+        const Bytes bgr = picture.Packed();
+        for (std::size_t at = 0; at < bgr.size(); at += 3)
+            file << bgr[at + 2] << bgr[at + 1] << bgr[at];
+    }
+    const char* const ways[] = {
+        "-sample 2x2",      "-sample 1x1",         "-sample 2x1", "-sample 1x2",   "-sample 4x1",
+        "-arithmetic",      "-progressive",        "-restart 1",  "-optimize",     "-grayscale",
+        "-rgb",             "-progressive -arithmetic -sample 2x2",  "-quality 10", "-smooth 50",
+    };
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(Ran("cjpeg " + std::string(way) + " -outfile " + jpeg + " " + in));
+        ASSERT_TRUE(Ran("djpeg -outfile " + decoded + " " + jpeg));
+        int width = 0, height = 0;
+        const Bytes expected = PixelsOfNetpbm(FileBytes(decoded), width, height);
+        const Decoded ours = Decode(VectorSource(FileBytes(jpeg)));
+        EXPECT_EQ(ours.Destination.Width, width);
+        EXPECT_EQ(ours.Destination.Height, height);
+        EXPECT_TRUE(ours.Destination.Packed() == expected);
+    }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ std::vector<PinnedJpeg> PinnedJpegs()
     };
 }
 
-TEST(JpegPixels, TodaysReaderGivesThePinnedPixels)
+TEST(JpegPixels, PictureReadingGivesThePinnedPixels)
 {
     for (const PinnedJpeg& jpeg : PinnedJpegs()) {
         SCOPED_TRACE(jpeg.Name);
