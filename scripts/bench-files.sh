@@ -3,7 +3,10 @@
 # ImageMagick's convert each read a 4000 x 3000 24-bit BMP, do the same kind
 # of work and write a 24-bit BMP. The three take turns, seven rounds; the
 # table gives each one's median wall time and median peak memory beyond what
-# it holds before it reads anything, over the input file's size.
+# it holds before it reads anything, over the input file's size. Then the
+# PNG table: a 4000 x 3000 8-bit RGB PNG's negative written as a PNG by
+# bmplab-cli, by the picture library's codec alone (bench/png_files) and by
+# an OpenCV program in Python, five rounds, median time and size written.
 # Usage: scripts/bench-files.sh [BUILD_DIR]   (default build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +30,7 @@ input_kb=$(( $(stat -c %s "$input") / 1024 ))
 # on whichever program replaces a file or syncs next.
 measure() {
   local start end
-  rm -f "$work"/out-*.bmp
+  rm -f "$work"/out-*.bmp "$work"/out-*.png
   sync
   start=$(date +%s%N)
   /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1
@@ -79,4 +82,37 @@ for op in gray brightness negative lpf rotate contrast; do
   t_convert=$(cut -d' ' -f1 "$work/convert" | median); m_convert=$(cut -d' ' -f2 "$work/convert" | median)
   echo "| $op | $t_cli | $t_opencv | $t_convert | $(ratio "$t_cli" "$t_opencv") | $(ratio "$t_cli" "$t_convert") |" \
        "$(memory "$m_cli" "$base_cli") | $(memory "$m_opencv" "$base_opencv") | $(memory "$m_convert" "$base_convert") |"
+done
+
+png=$work/in.png
+"$convert" -size 4000x3000 -seed 1 plasma:fractal -depth 8 "PNG24:$png"
+png_rounds=5
+png_median() { sort -n | sed -n "$(( (png_rounds + 1) / 2 ))p"; }
+cat >"$work/negative.py" <<'PY'
+import sys, cv2
+cv2.imwrite(sys.argv[2], 255 - cv2.imread(sys.argv[1]))
+PY
+png_files=$build/bench/png_files
+echo
+echo "#### PNG to PNG, negative: 4000 x 3000 8-bit RGB plasma:fractal ($(( $(stat -c %s "$png") / 1048576 )) MB), median of $png_rounds, ms; MB written"
+echo "| program | time | written | time / OpenCV | written / OpenCV |"
+echo "|---|---|---|---|---|"
+: >"$work/png-cli" ; : >"$work/png-codec" ; : >"$work/png-opencv"
+for _ in $(seq "$png_rounds"); do
+  measure "$cli" negative "$png" "$work/out-cli.png" >>"$work/png-cli"
+  echo "$(stat -c %s "$work/out-cli.png" 2>/dev/null || echo 0)" >"$work/png-cli-size"
+  measure "$png_files" "$png" "$work/out-codec.png" >>"$work/png-codec"
+  echo "$(stat -c %s "$work/out-codec.png")" >"$work/png-codec-size"
+  measure /usr/bin/python3 "$work/negative.py" "$png" "$work/out-opencv.png" >>"$work/png-opencv"
+  echo "$(stat -c %s "$work/out-opencv.png")" >"$work/png-opencv-size"
+done
+t_opencv=$(cut -d' ' -f1 "$work/png-opencv" | png_median); s_opencv=$(cat "$work/png-opencv-size")
+for program in cli codec opencv; do
+  case $program in
+    cli) name="bmplab-cli" ;;
+    codec) name="PNG codec alone (bench/png_files)" ;;
+    opencv) name="OpenCV program (Python)" ;;
+  esac
+  t=$(cut -d' ' -f1 "$work/png-$program" | png_median); size=$(cat "$work/png-$program-size")
+  echo "| $name | $t | $(awk -v s="$size" 'BEGIN { printf "%.2f", s / 1048576 }') | $(ratio "$t" "$t_opencv") | $(ratio "$size" "$s_opencv") |"
 done
