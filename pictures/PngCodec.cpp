@@ -307,8 +307,12 @@ DecodedFacts DecodePng(ByteSource& bytes, RowsDestination& destination)
     // for an interlaced file the whole picture, whose passes each add to it.
     const bool direct = layout == RowLayout::Bgr8;
     std::vector<std::uint8_t> own;
-    if (!direct)
-        own.resize(rowBytes * (passes > 1 ? height : 1));
+    try {
+        if (!direct)
+            own.resize(rowBytes * (passes > 1 ? height : 1));
+    } catch (const std::bad_alloc&) {
+        throw CodecFailure{CodecFailure::OutOfResources};
+    }
     const auto libraryRow = [&](int y) {
         return direct ? rows.ScanLine(y) : own.data() + (passes > 1 ? rowBytes * y : 0);
     };
