@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -238,7 +239,8 @@ TEST(PngCodec, WhatIsWrittenDecodesBackExactlyWithItsProfileAndNothingElse)
         const std::vector<std::string> withProfile{"IHDR", "iCCP", "pHYs", "IDAT", "IEND"};
         const std::vector<std::string> without{"IHDR", "pHYs", "IDAT", "IEND"};
         EXPECT_EQ(chunks, c.WithProfile ? withProfile : without);
-        const std::size_t phys = std::search(file.begin(), file.end(), "pHYs", "pHYs" + 4) - file.begin();
+        const std::string_view physType = "pHYs";
+        const std::size_t phys = std::search(file.begin(), file.end(), physType.begin(), physType.end()) - file.begin();
         EXPECT_EQ(Bytes(file.begin() + phys + 4, file.begin() + phys + 13),
                   Bytes({0, 0, 0x0E, 0xC4, 0, 0, 0x0E, 0xC4, 1}));  // 3780 per metre, both ways
 
