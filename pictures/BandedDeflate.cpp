@@ -15,7 +15,7 @@ namespace {
 struct DeflatedBand {
     std::vector<std::uint8_t> Bytes;
     uLong Adler = 1;
-    uLong RawSize = 0;
+    std::size_t RawSize = 0;
 };
 
 class RawDeflater {
@@ -63,53 +63,52 @@ private:
     z_stream stream_{};
 };
 
-void AppendBigEndian(std::vector<std::uint8_t>& to, std::uint32_t value)
-{
-    for (int shift : {24, 16, 8, 0})
-        to.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
 }  // namespace
 
-bool DeflateInBands(int bands, const DeflateSettings& settings, const BandBytes& bandBytes,
-                    std::vector<std::uint8_t>& stream)
+bool DeflateInBands(int bands, const DeflateSettings& settings, const BandBytes& bandBytes, const StreamBytes& write)
 {
-    std::vector<DeflatedBand> deflated(static_cast<std::size_t>(bands));
-    std::atomic<bool> failed = false;
-    // The bands themselves are shared out: band i is "row" i.
-    const int threads = std::min(imaging::ThreadCount(), bands);
-    imaging::RunBands(imaging::Bands{bands, bands, threads}, [&](int band, int) {
-        if (failed)
-            return;
-        std::vector<std::uint8_t> raw;
-        if (!bandBytes(band, raw)) {
-            failed = true;
-            return;
-        }
-        DeflatedBand& out = deflated[static_cast<std::size_t>(band)];
-        out.Adler = adler32_z(1, raw.data(), raw.size());
-        out.RawSize = static_cast<uLong>(raw.size());
-        RawDeflater(settings).Deflate(raw, band == bands - 1, out.Bytes);
-    });
-    if (failed)
-        return false;
-
-    std::size_t size = 2 + 4;
-    for (const DeflatedBand& band : deflated)
-        size += band.Bytes.size();
-    stream.clear();
-    stream.reserve(size);
     // The zlib header: deflate with a 32 KB window; the level it states is
     // only a hint, and left at "fastest".
-    stream.push_back(0x78);
-    stream.push_back(0x01);
+    const std::uint8_t header[] = {0x78, 0x01};
+    if (!write(header, sizeof header))
+        return false;
+    // A few bands for each thread at a time, written out before the next
+    // are made: the memory held stays a few megabytes a thread, whatever
+    // the picture's size.
+    const int threads = std::max(1, std::min(imaging::ThreadCount(), bands));
+    const int bandsAtATime = 4 * threads;
+    std::vector<DeflatedBand> deflated(static_cast<std::size_t>(std::min(bands, bandsAtATime)));
     uLong adler = 1;
-    for (const DeflatedBand& band : deflated) {
-        stream.insert(stream.end(), band.Bytes.begin(), band.Bytes.end());
-        adler = adler32_combine(adler, band.Adler, static_cast<z_off_t>(band.RawSize));
+    for (int first = 0; first < bands; first += bandsAtATime) {
+        const int count = std::min(bandsAtATime, bands - first);
+        std::atomic<bool> failed = false;
+        // The bands themselves are shared out: band first + i is "row" i.
+        imaging::RunBands(imaging::Bands{count, count, std::min(threads, count)}, [&](int i, int) {
+            if (failed)
+                return;
+            std::vector<std::uint8_t> raw;
+            if (!bandBytes(first + i, raw)) {
+                failed = true;
+                return;
+            }
+            DeflatedBand& out = deflated[static_cast<std::size_t>(i)];
+            out.Adler = adler32_z(1, raw.data(), raw.size());
+            out.RawSize = raw.size();
+            RawDeflater(settings).Deflate(raw, first + i == bands - 1, out.Bytes);
+        });
+        if (failed)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            const DeflatedBand& band = deflated[static_cast<std::size_t>(i)];
+            if (!write(band.Bytes.data(), band.Bytes.size()))
+                return false;
+            adler = adler32_combine(adler, band.Adler, static_cast<z_off_t>(band.RawSize));
+        }
     }
-    AppendBigEndian(stream, static_cast<std::uint32_t>(adler));
-    return true;
+    std::uint8_t trailer[4];
+    for (int i = 0; i < 4; ++i)
+        trailer[i] = static_cast<std::uint8_t>(adler >> (24 - 8 * i));
+    return write(trailer, sizeof trailer);
 }
 
 }  // namespace pictures

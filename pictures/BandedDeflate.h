@@ -20,9 +20,13 @@ struct DeflateSettings {
 // Fills bytes with band number band's bytes; false when they cannot be had.
 using BandBytes = std::function<bool(int band, std::vector<std::uint8_t>& bytes)>;
 
-// The zlib stream of bands 0 to bands - 1 in order, or false when a band's
-// bytes cannot be had. Throws std::bad_alloc when memory runs short.
-bool DeflateInBands(int bands, const DeflateSettings& settings, const BandBytes& bandBytes,
-                    std::vector<std::uint8_t>& stream);
+// Takes the next bytes of the stream, on the calling thread; false when they
+// cannot be written.
+using StreamBytes = std::function<bool(const std::uint8_t* bytes, std::size_t size)>;
+
+// Writes the zlib stream of bands 0 to bands - 1 (at least 1), in order, as
+// it is made; false when a band's bytes cannot be had or a write fails.
+// Throws std::bad_alloc when memory runs short.
+bool DeflateInBands(int bands, const DeflateSettings& settings, const BandBytes& bandBytes, const StreamBytes& write);
 
 }  // namespace pictures

@@ -434,47 +434,54 @@ bool FilteredRows(const Encoding& picture, int first, int last, std::vector<std:
 bool EncodePng(const Encoding& picture, ByteSink& bytes)
 try {
     const imaging::ConstPixelRows& rows = picture.Rows;
-    const int rowsPerBand = RowsPerBand(rows.Width);
-    const int bands = (rows.Height + rowsPerBand - 1) / rowsPerBand;
-    std::vector<std::uint8_t> stream;
-    if (!DeflateInBands(bands, Deflating,
-                        [&](int band, std::vector<std::uint8_t>& raw) {
-                            const int first = band * rowsPerBand;
-                            return FilteredRows(picture, first, std::min(rows.Height, first + rowsPerBand), raw);
-                        },
-                        stream))
-        return false;
-
     LibraryState state;
     const WriteStruct write(state);
     png_structp png = write.Png();
     png_infop info = write.Info();
     Output output{bytes};
-    // IDAT chunks of at most this many bytes, as libpng's own writer makes.
+    Guarded(png, state, [&] {
+        png_set_write_fn(png, &output, WriteOutput, FlushOutput);
+        // A profile libpng finds unfit for an RGB picture is left out
+        // rather than failing the file.
+        png_set_benign_errors(png, 1);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(rows.Width), static_cast<png_uint_32>(rows.Height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_pHYs(png, info, WrittenPixelsPerMetre, WrittenPixelsPerMetre, PNG_RESOLUTION_METER);
+        if (!picture.ColourProfile.empty())
+            png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, picture.ColourProfile.data(),
+                         static_cast<png_uint_32>(picture.ColourProfile.size()));
+        png_write_info(png, info);
+    });
+
+    // The stream goes out in IDAT chunks of a fixed size, as libpng's own
+    // writer makes them, so their bounds do not depend on the threads.
     constexpr std::size_t ChunkBytes = 1 << 20;
-    bool written = true;
-    try {
-        Guarded(png, state, [&] {
-            png_set_write_fn(png, &output, WriteOutput, FlushOutput);
-            // A profile libpng finds unfit for an RGB picture is left out
-            // rather than failing the file.
-            png_set_benign_errors(png, 1);
-            png_set_IHDR(png, info, static_cast<png_uint_32>(rows.Width), static_cast<png_uint_32>(rows.Height), 8,
-                         PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-            png_set_pHYs(png, info, WrittenPixelsPerMetre, WrittenPixelsPerMetre, PNG_RESOLUTION_METER);
-            if (!picture.ColourProfile.empty())
-                png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, picture.ColourProfile.data(),
-                             static_cast<png_uint_32>(picture.ColourProfile.size()));
-            png_write_info(png, info);
-            for (std::size_t at = 0; at < stream.size(); at += ChunkBytes)
-                png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), stream.data() + at,
-                                std::min(ChunkBytes, stream.size() - at));
-            png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
+    std::vector<std::uint8_t> pending;
+    const auto writeChunk = [&](std::size_t size) {
+        Guarded(png, state, [&] { png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), pending.data(), size); });
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(size));
+    };
+    const int rowsPerBand = RowsPerBand(rows.Width);
+    const int bands = (rows.Height + rowsPerBand - 1) / rowsPerBand;
+    const bool deflated = DeflateInBands(
+        bands, Deflating,
+        [&](int band, std::vector<std::uint8_t>& raw) {
+            const int first = band * rowsPerBand;
+            return FilteredRows(picture, first, std::min(rows.Height, first + rowsPerBand), raw);
+        },
+        [&](const std::uint8_t* data, std::size_t size) {
+            pending.insert(pending.end(), data, data + size);
+            while (pending.size() >= ChunkBytes)
+                writeChunk(ChunkBytes);
+            return true;
         });
-    } catch (const CodecFailure&) {
-        written = false;
-    }
-    return written && !output.Failed && !state.OutOfMemory;
+    if (!deflated)
+        return false;
+    writeChunk(pending.size());
+    Guarded(png, state, [&] { png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0); });
+    return !state.OutOfMemory;
+} catch (const CodecFailure&) {  // libpng's error: a write failed, or its memory ran short
+    return false;
 } catch (const std::bad_alloc&) {
     return false;
 }
