@@ -178,9 +178,7 @@ using Colours = std::array<std::uint8_t, 3 * 256>;
 void ToBgr(RowLayout layout, const std::uint8_t* from, std::uint8_t* to, int width, const Colours& colours)
 {
     switch (layout) {
-    case RowLayout::Bgr8:
-        if (from != to)
-            std::memcpy(to, from, std::size_t{3} * width);
+    case RowLayout::Bgr8:  // read straight into the destination's rows
         return;
     case RowLayout::Bgra8:
         for (int x = 0; x < width; ++x, from += 4, to += 3) {
