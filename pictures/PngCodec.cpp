@@ -1,9 +1,13 @@
 // PNG files through libpng: decoded row by row straight into the
 // destination's rows, every colour type and depth made 24-bit.
+#include "pictures/BandedDeflate.h"
 #include "pictures/Codecs.h"
+#include "pictures/FilledRows.h"
 #include "pictures/PixelBuffer.h"  // MaxPicturePixels
+#include "pictures/PngFiltering.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -174,9 +178,7 @@ using Colours = std::array<std::uint8_t, 3 * 256>;
 void ToBgr(RowLayout layout, const std::uint8_t* from, std::uint8_t* to, int width, const Colours& colours)
 {
     switch (layout) {
-    case RowLayout::Bgr8:
-        if (from != to)
-            std::memcpy(to, from, std::size_t{3} * width);
+    case RowLayout::Bgr8:  // read straight into the destination's rows
         return;
     case RowLayout::Bgra8:
         for (int x = 0; x < width; ++x, from += 4, to += 3) {
@@ -303,8 +305,12 @@ DecodedFacts DecodePng(ByteSource& bytes, RowsDestination& destination)
     // for an interlaced file the whole picture, whose passes each add to it.
     const bool direct = layout == RowLayout::Bgr8;
     std::vector<std::uint8_t> own;
-    if (!direct)
-        own.resize(rowBytes * (passes > 1 ? height : 1));
+    try {
+        if (!direct)
+            own.resize(rowBytes * (passes > 1 ? height : 1));
+    } catch (const std::bad_alloc&) {
+        throw CodecFailure{CodecFailure::OutOfResources};
+    }
     const auto libraryRow = [&](int y) {
         return direct ? rows.ScanLine(y) : own.data() + (passes > 1 ? rowBytes * y : 0);
     };
@@ -338,8 +344,143 @@ DecodedFacts DecodePng(ByteSource& bytes, RowsDestination& destination)
     return facts;
 }
 
-bool EncodePng(const Encoding&, ByteSink&)
+namespace {
+
+class WriteStruct {
+public:
+    explicit WriteStruct(LibraryState& state)
+        : png_(png_create_write_struct_2(PNG_LIBPNG_VER_STRING, &state, JumpOut, IgnoreWarning, &state, Allocate,
+                                         Free))
+    {
+        if (!png_)
+            throw std::bad_alloc();
+        info_ = png_create_info_struct(png_);
+        if (!info_) {
+            png_destroy_write_struct(&png_, nullptr);
+            throw std::bad_alloc();
+        }
+    }
+    WriteStruct(const WriteStruct&) = delete;
+    WriteStruct& operator=(const WriteStruct&) = delete;
+    ~WriteStruct() { png_destroy_write_struct(&png_, &info_); }
+    png_structp Png() const { return png_; }
+    png_infop Info() const { return info_; }
+
+private:
+    png_structp png_;
+    png_infop info_ = nullptr;
+};
+
+// Where libpng puts its bytes: the sink, until a write fails.
+struct Output {
+    ByteSink& Sink;
+    bool Failed = false;
+};
+
+void WriteOutput(png_structp png, png_bytep bytes, png_size_t size)
 {
+    Output& output = *static_cast<Output*>(png_get_io_ptr(png));
+    if (!output.Sink.Write(bytes, size)) {
+        output.Failed = true;
+        png_error(png, "write failed");
+    }
+}
+
+void FlushOutput(png_structp) {}
+
+// 96 dots per inch, on any screen: what every written file states (as the
+// window layer's WrittenPixelsPerMetre).
+constexpr png_uint_32 WrittenPixelsPerMetre = 3780;
+
+// Rows per band of the deflate stream: about a megabyte of raw rows each,
+// whatever the number of threads, so that the bytes are the same on any.
+int RowsPerBand(int width)
+{
+    return static_cast<int>(std::max<std::size_t>(1, (std::size_t{1} << 20) / (std::size_t{3} * width + 1)));
+}
+
+// zlib's fastest level, and runs only: with each row filtered, a run of
+// equal bytes is what a photo's rows hold most, and finding longer matches
+// costs far more time than it saves bytes.
+constexpr DeflateSettings Deflating{1, Z_RLE};
+
+// The filtered rows first to last - 1, as deflate takes them; false when
+// the filling of the rows is abandoned.
+bool FilteredRows(const Encoding& picture, int first, int last, std::vector<std::uint8_t>& bytes)
+{
+    const imaging::ConstPixelRows& rows = picture.Rows;
+    const int above = std::max(first - 1, 0);
+    if (picture.Filled && !picture.Filled->WaitFor(above, last))
+        return false;
+    const std::size_t rowBytes = std::size_t{3} * rows.Width;
+    bytes.resize((rowBytes + 1) * static_cast<std::size_t>(last - first));
+    std::vector<std::uint8_t> rgb(2 * rowBytes);  // zero: the row above the top one
+    std::uint8_t* current = rgb.data();
+    std::uint8_t* previous = rgb.data() + rowBytes;
+    if (first > 0)
+        RgbOfBgr(rows.ScanLine(first - 1), previous, rows.Width);
+    for (int y = first; y < last; ++y) {
+        RgbOfBgr(rows.ScanLine(y), current, rows.Width);
+        FilterRow(current, previous, rows.Width, bytes.data() + (rowBytes + 1) * (y - first));
+        std::swap(current, previous);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool EncodePng(const Encoding& picture, ByteSink& bytes)
+try {
+    const imaging::ConstPixelRows& rows = picture.Rows;
+    LibraryState state;
+    const WriteStruct write(state);
+    png_structp png = write.Png();
+    png_infop info = write.Info();
+    Output output{bytes};
+    Guarded(png, state, [&] {
+        png_set_write_fn(png, &output, WriteOutput, FlushOutput);
+        // A profile libpng finds unfit for an RGB picture is left out
+        // rather than failing the file.
+        png_set_benign_errors(png, 1);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(rows.Width), static_cast<png_uint_32>(rows.Height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_pHYs(png, info, WrittenPixelsPerMetre, WrittenPixelsPerMetre, PNG_RESOLUTION_METER);
+        if (!picture.ColourProfile.empty())
+            png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, picture.ColourProfile.data(),
+                         static_cast<png_uint_32>(picture.ColourProfile.size()));
+        png_write_info(png, info);
+    });
+
+    // The stream goes out in IDAT chunks of a fixed size, as libpng's own
+    // writer makes them, so their bounds do not depend on the threads.
+    constexpr std::size_t ChunkBytes = 1 << 20;
+    std::vector<std::uint8_t> pending;
+    const auto writeChunk = [&](std::size_t size) {
+        Guarded(png, state, [&] { png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), pending.data(), size); });
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(size));
+    };
+    const int rowsPerBand = RowsPerBand(rows.Width);
+    const int bands = (rows.Height + rowsPerBand - 1) / rowsPerBand;
+    const bool deflated = DeflateInBands(
+        bands, Deflating,
+        [&](int band, std::vector<std::uint8_t>& raw) {
+            const int first = band * rowsPerBand;
+            return FilteredRows(picture, first, std::min(rows.Height, first + rowsPerBand), raw);
+        },
+        [&](const std::uint8_t* data, std::size_t size) {
+            pending.insert(pending.end(), data, data + size);
+            while (pending.size() >= ChunkBytes)
+                writeChunk(ChunkBytes);
+            return true;
+        });
+    if (!deflated)
+        return false;
+    writeChunk(pending.size());
+    Guarded(png, state, [&] { png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0); });
+    return !state.OutOfMemory;
+} catch (const CodecFailure&) {  // libpng's error: a write failed, or its memory ran short
+    return false;
+} catch (const std::bad_alloc&) {
     return false;
 }
 

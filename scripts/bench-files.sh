@@ -8,6 +8,9 @@
 # rounds; the tables give each one's median wall time and median peak memory
 # beyond what it holds before it reads anything, over the input file's size
 # (a JPEG: over its decoded pixels).
+# Then the PNG table: a 4000 x 3000 8-bit RGB PNG's negative written as a PNG
+# by bmplab-cli, by the picture library's codec alone (bench/png_files) and
+# by an OpenCV program in Python, five rounds, median time and size written.
 # Usage: scripts/bench-files.sh [BUILD_DIR]   (default build-bench)
 # Needs vips (libvips-tools) and djpeg, cjpeg (libjpeg-turbo-progs): scripts/setup.sh bench
 set -euo pipefail
@@ -133,3 +136,36 @@ t_cli=$(cut -d' ' -f1 "$work/cli" | median); m_cli=$(cut -d' ' -f2 "$work/cli" |
 t_djpeg=$(cut -d' ' -f1 "$work/djpeg" | median); m_djpeg=$(cut -d' ' -f2 "$work/djpeg" | median)
 echo "| $t_cli | $t_djpeg | $(ratio "$t_cli" "$t_djpeg") |" \
      "$(memory "$m_cli" "$base_cli" "$pixels_kb") | $(memory "$m_djpeg" "$base_djpeg" "$pixels_kb") |"
+
+png=$work/in.png
+"$convert" -size 4000x3000 -seed 1 plasma:fractal -depth 8 "PNG24:$png"
+png_rounds=5
+png_median() { sort -n | sed -n "$(( (png_rounds + 1) / 2 ))p"; }
+cat >"$work/negative.py" <<'PY'
+import sys, cv2
+cv2.imwrite(sys.argv[2], 255 - cv2.imread(sys.argv[1]))
+PY
+png_files=$build/bench/png_files
+echo
+echo "#### PNG to PNG, negative: 4000 x 3000 8-bit RGB plasma:fractal ($(( $(stat -c %s "$png") / 1048576 )) MB), median of $png_rounds, ms; MB written"
+echo "| program | time | written | time / OpenCV | written / OpenCV |"
+echo "|---|---|---|---|---|"
+: >"$work/png-cli" ; : >"$work/png-codec" ; : >"$work/png-opencv"
+for _ in $(seq "$png_rounds"); do
+  measure "$cli" negative "$png" "$work/out-cli.png" >>"$work/png-cli"
+  echo "$(stat -c %s "$work/out-cli.png" 2>/dev/null || echo 0)" >"$work/png-cli-size"
+  measure "$png_files" "$png" "$work/out-codec.png" >>"$work/png-codec"
+  echo "$(stat -c %s "$work/out-codec.png")" >"$work/png-codec-size"
+  measure /usr/bin/python3 "$work/negative.py" "$png" "$work/out-opencv.png" >>"$work/png-opencv"
+  echo "$(stat -c %s "$work/out-opencv.png")" >"$work/png-opencv-size"
+done
+t_opencv=$(cut -d' ' -f1 "$work/png-opencv" | png_median); s_opencv=$(cat "$work/png-opencv-size")
+for program in cli codec opencv; do
+  case $program in
+    cli) name="bmplab-cli" ;;
+    codec) name="PNG codec alone (bench/png_files)" ;;
+    opencv) name="OpenCV program (Python)" ;;
+  esac
+  t=$(cut -d' ' -f1 "$work/png-$program" | png_median); size=$(cat "$work/png-$program-size")
+  echo "| $name | $t | $(awk -v s="$size" 'BEGIN { printf "%.2f", s / 1048576 }') | $(ratio "$t" "$t_opencv") | $(ratio "$size" "$s_opencv") |"
+done

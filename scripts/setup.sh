@@ -10,6 +10,8 @@
 #   fuzz     clang with libFuzzer
 #   package  what CPack needs to build a .deb, and Debian's checker of packages
 #   shot     what scripts/screenshot.sh drives the window with
+#   bench    what scripts/bench.sh times bmplab against: OpenCV (C++ and
+#            Python), ImageMagick, and GNU time for the peak memory
 # Usage: scripts/setup.sh [PURPOSE...]   (none: build run test, what scripts/test.sh needs)
 set -euo pipefail
 
@@ -24,6 +26,7 @@ declare -A group=(
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file lintian"
   [shot]="xvfb xauth xdotool x11-apps imagemagick"
+  [bench]="libopencv-dev imagemagick time python3-opencv"
 )
 
 purposes=("$@")

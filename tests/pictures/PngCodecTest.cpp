@@ -2,13 +2,19 @@
 // to its pinned pixels, rows arrive top first, a broken or hostile file is
 // refused with the right reason before its pixels are allocated, and what is
 // written decodes back exactly, the same bytes on any number of threads.
+#include "pictures/FilledRows.h"
+#include "tests/imaging/ThreadLimit.h"
+#include "tests/imaging/ThreadsRefused.h"
 #include "tests/pictures/PngPictures.h"
 #include "tests/pictures/PngTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
 
 namespace {
 
@@ -158,4 +164,138 @@ TEST(PngCodec, AFailingSourceOrARefusedPictureEndsTheDecodingWithTheirOwnFailure
     VectorSource source(file);
     VectorDestination refusing(true);
     EXPECT_THROW(pictures::DecodePng(source, refusing), png_test::Refused);
+}
+
+namespace {
+
+// A picture whose rows hold noise, runs and gradients, so that each of the
+// row filters is somewhere the best; its rows padded by a few bytes.
+struct TestPicture {
+    TestPicture(int width, int height) : Width(width), Height(height), Stride(3 * width + 7)
+    {
+        Pixels.resize(static_cast<std::size_t>(Stride) * height);
+        std::uint32_t noise = 7;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 3 * width; ++x) {
+                noise = noise * 1664525 + 1013904223;
+                const int part = (y / 16 + x / 96) % 4;
+                Pixels[static_cast<std::size_t>(Stride) * y + x] = static_cast<std::uint8_t>(
+                    part == 0 ? noise >> 24 : part == 1 ? 200 : part == 2 ? x + y : (x * y) >> 4);
+            }
+    }
+    imaging::ConstPixelRows Rows() const { return {Pixels.data(), Stride, Width, Height}; }
+
+    int Width, Height;
+    std::ptrdiff_t Stride;
+    std::vector<std::uint8_t> Pixels;
+};
+
+Bytes Encoded(const pictures::Encoding& picture)
+{
+    VectorSink sink;
+    EXPECT_TRUE(pictures::EncodePng(picture, sink));
+    return sink.Bytes;
+}
+
+// The types of a PNG's chunks, in order.
+std::vector<std::string> ChunksOf(const Bytes& png)
+{
+    std::vector<std::string> types;
+    for (std::size_t at = 8; at + 8 <= png.size();) {
+        const std::size_t length = (std::size_t{png[at]} << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
+        types.emplace_back(png.begin() + at + 4, png.begin() + at + 8);
+        at += 12 + length;
+    }
+    return types;
+}
+
+bool SameRows(const imaging::ConstPixelRows& a, const imaging::ConstPixelRows& b)
+{
+    if (a.Width != b.Width || a.Height != b.Height)
+        return false;
+    for (int y = 0; y < a.Height; ++y)
+        if (!std::equal(a.ScanLine(y), a.ScanLine(y) + 3 * a.Width, b.ScanLine(y)))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// What is written decodes back to the same pixels and profile; it states
+// the one resolution and carries nothing else.
+TEST(PngCodec, WhatIsWrittenDecodesBackExactlyWithItsProfileAndNothingElse)
+{
+    const Bytes profile = SmallRgbProfile();
+    struct Case {
+        int Width, Height;
+        bool WithProfile;
+    } cases[] = {{1, 1, false}, {5, 3, true}, {333, 517, true}, {1000, 1500, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+        const TestPicture picture(c.Width, c.Height);
+        const Bytes file = Encoded({picture.Rows(), nullptr, -1, c.WithProfile ? profile : Bytes{}});
+        std::vector<std::string> chunks = ChunksOf(file);
+        chunks.erase(std::unique(chunks.begin(), chunks.end()), chunks.end());
+        const std::vector<std::string> withProfile{"IHDR", "iCCP", "pHYs", "IDAT", "IEND"};
+        const std::vector<std::string> without{"IHDR", "pHYs", "IDAT", "IEND"};
+        EXPECT_EQ(chunks, c.WithProfile ? withProfile : without);
+        const std::string_view physType = "pHYs";
+        const std::size_t phys = std::search(file.begin(), file.end(), physType.begin(), physType.end()) - file.begin();
+        EXPECT_EQ(Bytes(file.begin() + phys + 4, file.begin() + phys + 13),
+                  Bytes({0, 0, 0x0E, 0xC4, 0, 0, 0x0E, 0xC4, 1}));  // 3780 per metre, both ways
+
+        VectorSource source(file);
+        VectorDestination destination;
+        const pictures::DecodedFacts facts = pictures::DecodePng(source, destination);
+        EXPECT_TRUE(SameRows(destination.Rows(), picture.Rows()));
+        EXPECT_EQ(facts.ColourProfile, c.WithProfile ? profile : Bytes{});
+    }
+}
+
+// The bands of the deflate stream are the picture's, not the threads': one
+// thread, several, and none that can be started give the same bytes, also
+// while the rows are still being filled.
+TEST(PngCodec, TheBytesAreTheSameOnAnyNumberOfThreads)
+{
+    const TestPicture picture(900, 1400);  // several bands of a megabyte
+    Bytes one;
+    WithThreadLimit(1, [&] { one = Encoded({picture.Rows(), nullptr, -1, {}}); });
+    for (int threads : {2, 3, 4}) {
+        SCOPED_TRACE(threads);
+        WithThreadLimit(threads, [&] { EXPECT_EQ(Encoded({picture.Rows(), nullptr, -1, {}}), one); });
+    }
+    {
+        const ThreadsRefused refused;
+        EXPECT_EQ(Encoded({picture.Rows(), nullptr, -1, {}}), one);
+    }
+    FilledRows filled(picture.Height, false);
+    std::thread filler([&] {
+        for (int y = 0; y < picture.Height; y += 100)
+            filled.MarkFilled(y, std::min(picture.Height, y + 100));
+    });
+    EXPECT_EQ(Encoded({picture.Rows(), &filled, -1, {}}), one);
+    filler.join();
+}
+
+// A write that fails, anywhere, fails the encoding; so does a filling
+// abandoned before the rows are final.
+TEST(PngCodec, AFailedWriteOrAnAbandonedFillingFailsTheEncoding)
+{
+    const TestPicture picture(200, 300);
+    const pictures::Encoding encoding{picture.Rows(), nullptr, -1, SmallRgbProfile()};
+    VectorSink counting;
+    ASSERT_TRUE(pictures::EncodePng(encoding, counting));
+    ASSERT_GT(counting.Writes, 3);
+    for (int failAt = 0; failAt < counting.Writes; ++failAt) {
+        SCOPED_TRACE(failAt);
+        VectorSink failing(failAt);
+        EXPECT_FALSE(pictures::EncodePng(encoding, failing));
+        EXPECT_EQ(failing.Writes, failAt + 1);  // no write after the failed one
+    }
+    FilledRows filled(picture.Height, false);
+    filled.MarkFilled(0, picture.Height / 2);
+    std::thread abandoning([&] { filled.Abandon(); });
+    VectorSink sink;
+    EXPECT_FALSE(pictures::EncodePng({picture.Rows(), &filled, -1, {}}, sink));
+    abandoning.join();
 }

@@ -25,7 +25,8 @@ public:
         if (at_ >= failAt_)
             throw pictures::CodecFailure{pictures::CodecFailure::ReadFailed};
         const std::size_t count = std::min({size, bytes_.size() - at_, Piece, failAt_ - at_});
-        std::memcpy(to, bytes_.data() + at_, count);
+        if (count > 0)
+            std::memcpy(to, bytes_.data() + at_, count);
         at_ += count;
         return count;
     }
