@@ -162,6 +162,8 @@ struct PpmPicture {
     Bytes Pixels;  // blue first
 };
 
+// An 8- or 16-bit PPM; 16-bit samples rounded to 8 bits as the readers
+// round them.
 inline PpmPicture ReadPpm(const std::filesystem::path& path)
 {
     const Bytes bytes = ReadFileBytes(path);
@@ -169,18 +171,22 @@ inline PpmPicture ReadPpm(const std::filesystem::path& path)
     int maximum = 0, used = 0;
     if (bytes.size() < 2 || std::sscanf(reinterpret_cast<const char*>(bytes.data()), "P6 %d %d %d%n", &picture.Width,
                                         &picture.Height, &maximum, &used) != 3
-        || maximum != 255) {
-        ADD_FAILURE() << "not an 8-bit PPM: " << path;
+        || (maximum != 255 && maximum != 65535)) {
+        ADD_FAILURE() << "not a PPM of 8 or 16 bits: " << path;
         return {};
     }
+    const std::size_t sampleBytes = maximum == 255 ? 1 : 2;
     const std::size_t at = static_cast<std::size_t>(used) + 1;
-    const std::size_t size = std::size_t{3} * picture.Width * picture.Height;
+    const std::size_t size = std::size_t{3} * picture.Width * picture.Height * sampleBytes;
     if (bytes.size() < at + size) {
         ADD_FAILURE() << "PPM cut short: " << path;
         return {};
     }
-    for (std::size_t i = at; i < at + size; i += 3)
-        picture.Pixels.insert(picture.Pixels.end(), {bytes[i + 2], bytes[i + 1], bytes[i]});
+    const auto level = [&](std::size_t i) {
+        return sampleBytes == 1 ? bytes[i] : static_cast<std::uint8_t>(((bytes[i] << 8 | bytes[i + 1]) + 128) / 257);
+    };
+    for (std::size_t i = at; i < at + size; i += 3 * sampleBytes)
+        picture.Pixels.insert(picture.Pixels.end(), {level(i + 2 * sampleBytes), level(i + sampleBytes), level(i)});
     return picture;
 }
 

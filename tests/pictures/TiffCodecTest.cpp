@@ -201,6 +201,37 @@ TEST(TiffCodec, AnotherWritersFilesDecodeAsItsOwnReaderSees)
     }
 }
 
+TEST(TiffCodec, PalettesAndFewerBitsDecodeAsAnotherReaderSeesThem)
+{
+    const TestPicture picture(41, 19);
+    ToolFolder folder;
+    WriteFileBytes(folder / "in.ppm", PpmOf(picture.Width, picture.Height, picture.Pixels));
+    // Palette of 8 and 4 bits (16-bit colours), bilevel, gray of 4 bits;
+    // strips and tiles. ImageMagick's 16-bit reading, rounded to 8.
+    for (const std::string options : {"-type Palette -compress lzw", "-colors 12 -compress none",
+                                      "-monochrome -compress zip", "-colorspace gray -depth 4",
+                                      "-type Palette -define tiff:tile-geometry=16x16"}) {
+        SCOPED_TRACE(options);
+        ASSERT_TRUE(folder.Run("convert in.ppm " + options + " out.tif && convert out.tif -depth 16 back.ppm"));
+        const MemoryDestination decoded = Decoded(DecodeTiff, ReadFileBytes(folder / "out.tif"));
+        EXPECT_EQ(decoded.Packed(), ReadPpm(folder / "back.ppm").Pixels);
+        EXPECT_EQ(decoded.ArrivedRows.back(), picture.Height);
+    }
+}
+
+TEST(TiffCodec, CmykAndJpegCompressedFilesDecodeThroughLibtiffsRgbaReader)
+{
+    const TestPicture picture(41, 19);
+    ToolFolder folder;
+    WriteFileBytes(folder / "in.ppm", PpmOf(picture.Width, picture.Height, picture.Pixels));
+    for (const std::string options : {"-colorspace CMYK -compress lzw", "-compress jpeg -quality 90"}) {
+        SCOPED_TRACE(options);
+        ASSERT_TRUE(folder.Run("convert in.ppm " + options + " out.tif && convert out.tif -depth 16 back.ppm"));
+        const MemoryDestination decoded = Decoded(DecodeTiff, ReadFileBytes(folder / "out.tif"));
+        EXPECT_LE(LargestDifference(decoded.Packed(), ReadPpm(folder / "back.ppm").Pixels), 1);
+    }
+}
+
 TEST(TiffCodec, TellsTheOrientationAndTheColourProfileAndLeavesThePixelsAsStored)
 {
     ToolFolder folder;
