@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace memory_streams;
 using pictures::CodecFailure;
 using pictures::DecodeHeif;
 

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// A namespace of their own: pictures_tests holds other codecs' helpers of
+// the same names.
+namespace memory_streams {
+
 using Bytes = std::vector<std::uint8_t>;
 
 // A file's bytes, handed out in pieces of at most Piece bytes; a pipe (size
@@ -279,3 +283,5 @@ private:
     int saved_;
     std::FILE* file_;
 };
+
+}  // namespace memory_streams

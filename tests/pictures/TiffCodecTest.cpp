@@ -6,6 +6,7 @@
 
 #include <thread>
 
+using namespace memory_streams;
 using pictures::CodecFailure;
 using pictures::DecodeTiff;
 

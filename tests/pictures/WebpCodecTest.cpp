@@ -4,6 +4,7 @@
 
 #include <thread>
 
+using namespace memory_streams;
 using pictures::CodecFailure;
 using pictures::DecodeWebp;
 
