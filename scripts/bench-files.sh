@@ -3,7 +3,10 @@
 # ImageMagick's convert each read a 4000 x 3000 24-bit BMP, do the same kind
 # of work and write a 24-bit BMP. The three take turns, seven rounds; the
 # table gives each one's median wall time and median peak memory beyond what
-# it holds before it reads anything, over the input file's size.
+# it holds before it reads anything, over the input file's size. The same
+# picture as WebP, TIFF, HEIC and AVIF: bmplab-cli reads each into a BMP
+# against ImageMagick doing the same, and writes WebP and TIFF from the BMP
+# against the formats' own encoders at its settings.
 # Usage: scripts/bench-files.sh [BUILD_DIR]   (default build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,7 +30,7 @@ input_kb=$(( $(stat -c %s "$input") / 1024 ))
 # on whichever program replaces a file or syncs next.
 measure() {
   local start end
-  rm -f "$work"/out-*.bmp
+  rm -f "$work"/out-*
   sync
   start=$(date +%s%N)
   /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1
@@ -80,3 +83,55 @@ for op in gray brightness negative lpf rotate contrast; do
   echo "| $op | $t_cli | $t_opencv | $t_convert | $(ratio "$t_cli" "$t_opencv") | $(ratio "$t_cli" "$t_convert") |" \
        "$(memory "$m_cli" "$base_cli") | $(memory "$m_opencv" "$base_opencv") | $(memory "$m_convert" "$base_convert") |"
 done
+
+# The other kinds, made from the BMP by their own tools.
+png=$work/photo.png
+"$convert" "$input" "$png"
+cwebp -quiet -q 92 "$png" -o "$work/photo-lossy.webp"
+cwebp -quiet -lossless -z 1 "$png" -o "$work/photo-lossless.webp"
+"$convert" "$input" -compress zip -define tiff:predictor=2 "$work/photo.tif"
+heif-enc -q 92 "$png" -o "$work/photo.heic" >/dev/null
+avifenc -s 6 "$png" -o "$work/photo.avif" >/dev/null
+pixels_kb=$(( 4000 * 3000 * 3 / 1024 ))
+echo
+echo "#### Reading into a BMP (negative): the picture above as each kind, median of $rounds, ms; memory beyond start / decoded pixels"
+echo "| file | size MB | bmplab-cli | ImageMagick | / ImageMagick | memory bmplab-cli | memory ImageMagick |"
+echo "|---|---|---|---|---|---|---|"
+for name in photo-lossy.webp photo-lossless.webp photo.tif photo.heic photo.avif; do
+  : >"$work/cli" ; : >"$work/convert"
+  for _ in $(seq "$rounds"); do
+    measure "$cli" negative "$work/$name" "$work/out-cli.bmp" >>"$work/cli"
+    measure "$convert" "$work/$name" -negate "BMP3:$work/out-convert.bmp" >>"$work/convert"
+  done
+  t_cli=$(cut -d' ' -f1 "$work/cli" | median); m_cli=$(cut -d' ' -f2 "$work/cli" | median)
+  t_convert=$(cut -d' ' -f1 "$work/convert" | median); m_convert=$(cut -d' ' -f2 "$work/convert" | median)
+  echo "| $name | $(( $(stat -c %s "$work/$name") / 1048576 )) | $t_cli | $t_convert | $(ratio "$t_cli" "$t_convert") |" \
+       "$(memory "$m_cli" "$base_cli" "$pixels_kb") | $(memory "$m_convert" "$base_convert" "$pixels_kb") |"
+done
+
+# Writing: bmplab-cli's negative of the BMP, against the formats' encoders
+# writing the BMP at the same settings (cwebp from the PNG, as it reads no BMP).
+echo
+echo "#### Writing from the BMP, median of $rounds, ms and MB written"
+echo "| result | bmplab-cli | size | peer | peer's time | size | / peer |"
+echo "|---|---|---|---|---|---|---|"
+write_row() {
+  local result=$1 peer=$2; shift 2
+  : >"$work/cli" ; : >"$work/peer"
+  for _ in $(seq "$rounds"); do
+    measure "$cli" negative "${cli_options[@]}" "$input" "$work/out-cli.$result" >>"$work/cli"
+    cli_size=$(stat -c %s "$work/out-cli.$result")
+    measure "$@" >>"$work/peer"
+    peer_size=$(stat -c %s "$work/out-peer.$result")
+  done
+  t_cli=$(cut -d' ' -f1 "$work/cli" | median); t_peer=$(cut -d' ' -f1 "$work/peer" | median)
+  echo "| $result ${cli_options[*]} | $t_cli | $(( cli_size / 1048576 )) | $peer | $t_peer | $(( peer_size / 1048576 )) |" \
+       "$(ratio "$t_cli" "$t_peer") |"
+}
+cli_options=()
+write_row webp "cwebp -lossless -z 1" cwebp -quiet -lossless -z 1 "$png" -o "$work/out-peer.webp"
+cli_options=(--quality 92)
+write_row webp "cwebp -q 92" cwebp -quiet -q 92 "$png" -o "$work/out-peer.webp"
+cli_options=()
+write_row tif "ImageMagick, deflate, predictor" "$convert" "$input" -compress zip -quality 10 -define tiff:predictor=2 \
+  "$work/out-peer.tif"
