@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 namespace pictures {
 namespace {
@@ -58,9 +59,8 @@ bool IsAvif(const std::vector<std::uint8_t>& file)
            || heif_has_compatible_brand(file.data(), size, "avis") == 1;
 }
 
-}  // namespace
-
-DecodedFacts DecodeHeif(ByteSource& bytes, RowsDestination& destination)
+// The whole decoding; its own memory running short is a std::bad_alloc.
+DecodedFacts DecodeFile(ByteSource& bytes, RowsDestination& destination)
 {
     const std::vector<std::uint8_t> file = AllBytes(bytes);
     const Heif<heif_context> context(heif_context_alloc());
@@ -112,6 +112,17 @@ DecodedFacts DecodeHeif(ByteSource& bytes, RowsDestination& destination)
     }
     destination.Arrived(height);
     return facts;
+}
+
+}  // namespace
+
+DecodedFacts DecodeHeif(ByteSource& bytes, RowsDestination& destination)
+{
+    try {
+        return DecodeFile(bytes, destination);
+    } catch (const std::bad_alloc&) {
+        throw CodecFailure{CodecFailure::OutOfResources};
+    }
 }
 
 }  // namespace pictures

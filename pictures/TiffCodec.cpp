@@ -28,6 +28,8 @@ tmsize_t ReadMemory(thandle_t handle, void* to, tmsize_t size)
     MemoryFile& file = *static_cast<MemoryFile*>(handle);
     const std::uint64_t left = file.Bytes.size() - std::min<std::uint64_t>(file.At, file.Bytes.size());
     const std::uint64_t count = std::min<std::uint64_t>(left, static_cast<std::uint64_t>(size));
+    if (count == 0)
+        return 0;  // an empty file has no bytes to copy from
     std::memcpy(to, file.Bytes.data() + file.At, count);
     file.At += count;
     return static_cast<tmsize_t>(count);
@@ -36,6 +38,8 @@ tmsize_t ReadMemory(thandle_t handle, void* to, tmsize_t size)
 tmsize_t WriteMemory(thandle_t handle, void* from, tmsize_t size)
 {
     MemoryFile& file = *static_cast<MemoryFile*>(handle);
+    if (size <= 0)
+        return 0;
     try {
         const std::uint64_t end = file.At + static_cast<std::uint64_t>(size);
         if (end > file.Bytes.size())
@@ -397,16 +401,8 @@ void DecodeSamples(TIFF* tiff, const Layout& layout, const imaging::PixelRows& r
 {
     const int planes = layout.Planar && layout.Colour == Layout::Rgb ? 3 : 1;
     const std::size_t rowBytes = RowBytes(layout, layout.Width);
-    std::vector<std::vector<std::uint8_t>> bands(planes);
-    std::vector<std::uint8_t> tile;
-    try {
-        for (auto& band : bands)
-            band.resize(rowBytes * layout.BandRows);
-        if (layout.Tiled)
-            tile.resize(static_cast<std::size_t>(TIFFTileSize64(tiff)));
-    } catch (const std::bad_alloc&) {
-        throw CodecFailure{CodecFailure::OutOfResources};
-    }
+    std::vector<std::vector<std::uint8_t>> bands(planes, std::vector<std::uint8_t>(rowBytes * layout.BandRows));
+    std::vector<std::uint8_t> tile(layout.Tiled ? static_cast<std::size_t>(TIFFTileSize64(tiff)) : 0);
     if (layout.Tiled && tile.size() < RowBytes(layout, layout.TileWidth) * layout.BandRows)
         throw CodecFailure{CodecFailure::Invalid};
     const Colours palette = layout.Colour == Layout::Palette ? PaletteOf(tiff, layout.Bits) : Colours{};
@@ -440,12 +436,7 @@ void DecodeThroughRgba(TIFF* tiff, const Layout& layout, const imaging::PixelRow
         throw CodecFailure{CodecFailure::Invalid};
     const std::unique_ptr<TIFFRGBAImage, EndRgbaImage> begun(&image);
     image.req_orientation = image.orientation;
-    std::vector<std::uint32_t> band;
-    try {
-        band.resize(std::size_t{1} * layout.Width * layout.BandRows);
-    } catch (const std::bad_alloc&) {
-        throw CodecFailure{CodecFailure::OutOfResources};
-    }
+    std::vector<std::uint32_t> band(std::size_t{1} * layout.Width * layout.BandRows);
     for (int top = 0; top < layout.Height; top += layout.BandRows) {
         const int bandRows = std::min(layout.BandRows, layout.Height - top);
         image.row_offset = top;
@@ -466,9 +457,8 @@ void DecodeThroughRgba(TIFF* tiff, const Layout& layout, const imaging::PixelRow
     }
 }
 
-}  // namespace
-
-DecodedFacts DecodeTiff(ByteSource& bytes, RowsDestination& destination)
+// The whole decoding; its own memory running short is a std::bad_alloc.
+DecodedFacts DecodeFile(ByteSource& bytes, RowsDestination& destination)
 {
     MemoryFile file{AllBytes(bytes)};
     const Tiff tiff = OpenMemory(file, "r");
@@ -492,6 +482,17 @@ DecodedFacts DecodeTiff(ByteSource& bytes, RowsDestination& destination)
     else
         DecodeThroughRgba(tiff.get(), layout, rows, destination);
     return facts;
+}
+
+}  // namespace
+
+DecodedFacts DecodeTiff(ByteSource& bytes, RowsDestination& destination)
+{
+    try {
+        return DecodeFile(bytes, destination);
+    } catch (const std::bad_alloc&) {
+        throw CodecFailure{CodecFailure::OutOfResources};
+    }
 }
 
 bool EncodeTiff(const Encoding& picture, ByteSink& bytes)

@@ -6,7 +6,9 @@
 #include <webp/encode.h>
 
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace pictures {
@@ -64,18 +66,30 @@ bool ConfigFor(const Encoding& picture, WebPConfig& config)
 }
 
 // The encoder's bytes go straight to the sink; a sink that fails stops it.
+// What the sink throws is held until the encoder has returned, never thrown
+// through libwebp's frames.
+struct SinkCall {
+    ByteSink& Sink;
+    std::exception_ptr Thrown;
+};
+
 int WriteToSink(const std::uint8_t* data, std::size_t size, const WebPPicture* picture)
 {
-    return static_cast<ByteSink*>(picture->custom_ptr)->Write(data, size);
+    SinkCall& call = *static_cast<SinkCall*>(picture->custom_ptr);
+    try {
+        return call.Sink.Write(data, size);
+    } catch (...) {
+        call.Thrown = std::current_exception();
+        return 0;
+    }
 }
 
 struct FreePicture {
     void operator()(WebPPicture* picture) const { WebPPictureFree(picture); }
 };
 
-}  // namespace
-
-DecodedFacts DecodeWebp(ByteSource& bytes, RowsDestination& destination)
+// The whole decoding; its own memory running short is a std::bad_alloc.
+DecodedFacts DecodeFile(ByteSource& bytes, RowsDestination& destination)
 {
     WebPBitstreamFeatures features;
     std::vector<std::uint8_t> piece = ReadHeader(bytes, features);
@@ -132,6 +146,17 @@ DecodedFacts DecodeWebp(ByteSource& bytes, RowsDestination& destination)
     return {};
 }
 
+}  // namespace
+
+DecodedFacts DecodeWebp(ByteSource& bytes, RowsDestination& destination)
+{
+    try {
+        return DecodeFile(bytes, destination);
+    } catch (const std::bad_alloc&) {
+        throw CodecFailure{CodecFailure::OutOfResources};
+    }
+}
+
 bool EncodeWebp(const Encoding& picture, ByteSink& bytes)
 {
     const imaging::ConstPixelRows& rows = picture.Rows;
@@ -145,10 +170,15 @@ bool EncodeWebp(const Encoding& picture, ByteSink& bytes)
     input.width = rows.Width;
     input.height = rows.Height;
     input.use_argb = config.lossless;
+    SinkCall call{bytes, nullptr};
     input.writer = WriteToSink;
-    input.custom_ptr = &bytes;
+    input.custom_ptr = &call;
     const std::unique_ptr<WebPPicture, FreePicture> imported(&input);
-    return WebPPictureImportBGR(&input, rows.Row0, static_cast<int>(rows.Stride)) && WebPEncode(&config, &input);
+    const bool written =
+        WebPPictureImportBGR(&input, rows.Row0, static_cast<int>(rows.Stride)) && WebPEncode(&config, &input);
+    if (call.Thrown)
+        std::rethrow_exception(call.Thrown);
+    return written;
 }
 
 }  // namespace pictures

@@ -42,7 +42,8 @@ public:
         if (at_ >= FailAt)
             throw pictures::CodecFailure{pictures::CodecFailure::ReadFailed};
         const std::size_t count = std::min({size, Piece, bytes_.size() - at_, FailAt - at_});
-        std::memcpy(to, bytes_.data() + at_, count);
+        if (count > 0)
+            std::memcpy(to, bytes_.data() + at_, count);
         at_ += count;
         return count;
     }
