@@ -62,6 +62,10 @@ bool IsAvif(const std::vector<std::uint8_t>& file)
 // The whole decoding; its own memory running short is a std::bad_alloc.
 DecodedFacts DecodeFile(ByteSource& bytes, RowsDestination& destination)
 {
+    // libheif registers its decoders once, here, however many threads decode
+    // their first picture at the same time; it stays initialised.
+    static const heif_error initialised = heif_init(nullptr);
+    Check(initialised);
     const std::vector<std::uint8_t> file = AllBytes(bytes);
     const Heif<heif_context> context(heif_context_alloc());
     if (!context)
