@@ -425,8 +425,9 @@ struct EndRgbaImage {
     void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
 };
 
-// Any other layout libtiff's RGBA reader takes (palette, bilevel, gray of 2
-// or 4 bits, CMYK, YCbCr), band by band, as stored: no turn by orientation.
+// Any other layout libtiff's RGBA reader takes (CMYK, YCbCr, JPEG-compressed,
+// palettes of 16 bits), band by band, as stored: it is asked for the file's
+// own orientation, so it turns nothing.
 void DecodeThroughRgba(TIFF* tiff, const Layout& layout, const imaging::PixelRows& rows,
                        RowsDestination& destination)
 {

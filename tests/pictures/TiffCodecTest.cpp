@@ -194,7 +194,8 @@ TEST(TiffCodec, AnotherWritersFilesDecodeAsItsOwnReaderSees)
     const TestPicture picture(41, 19);
     ToolFolder folder;
     WriteFileBytes(folder / "in.ppm", PpmOf(picture.Width, picture.Height, picture.Pixels));
-    for (const std::string options : {"-compress lzw", "-compress zip -interlace plane", "-depth 16 -compress zip"}) {
+    for (const std::string options :
+         {"-compress lzw", "-compress zip -interlace plane", "-depth 16 -compress zip", "-depth 16 -define tiff:endian=msb"}) {
         SCOPED_TRACE(options);
         ASSERT_TRUE(folder.Run("convert in.ppm " + options + " out.tif && convert out.tif -depth 8 back.ppm"));
         const MemoryDestination decoded = Decoded(DecodeTiff, ReadFileBytes(folder / "out.tif"));
