@@ -13,7 +13,7 @@ namespace {
 
 // The kinds by the first byte of an input, through the registry; the
 // committed seeds (fuzz/make_corpus.py) start with these indexes.
-constexpr const char* Extensions[] = {"bmp", "jpg", "png", "ico", "webp", "tif", "heic", "avif"};
+constexpr const char* Extensions[] = {"bmp", "jpg", "png", "ico", "tif", "webp", "heic", "avif"};
 constexpr int MaxSide = 512;
 
 // Every operation through RunOperation on a copy of the picture (the command

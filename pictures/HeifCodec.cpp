@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 namespace pictures {
 namespace {
@@ -58,10 +59,13 @@ bool IsAvif(const std::vector<std::uint8_t>& file)
            || heif_has_compatible_brand(file.data(), size, "avis") == 1;
 }
 
-}  // namespace
-
-DecodedFacts DecodeHeif(ByteSource& bytes, RowsDestination& destination)
+// The whole decoding; its own memory running short is a std::bad_alloc.
+DecodedFacts DecodeFile(ByteSource& bytes, RowsDestination& destination)
 {
+    // libheif registers its decoders once, here, however many threads decode
+    // their first picture at the same time; it stays initialised.
+    static const heif_error initialised = heif_init(nullptr);
+    Check(initialised);
     const std::vector<std::uint8_t> file = AllBytes(bytes);
     const Heif<heif_context> context(heif_context_alloc());
     if (!context)
@@ -112,6 +116,17 @@ DecodedFacts DecodeHeif(ByteSource& bytes, RowsDestination& destination)
     }
     destination.Arrived(height);
     return facts;
+}
+
+}  // namespace
+
+DecodedFacts DecodeHeif(ByteSource& bytes, RowsDestination& destination)
+{
+    try {
+        return DecodeFile(bytes, destination);
+    } catch (const std::bad_alloc&) {
+        throw CodecFailure{CodecFailure::OutOfResources};
+    }
 }
 
 }  // namespace pictures

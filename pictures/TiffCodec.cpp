@@ -7,6 +7,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -27,8 +28,9 @@ tmsize_t ReadMemory(thandle_t handle, void* to, tmsize_t size)
     MemoryFile& file = *static_cast<MemoryFile*>(handle);
     const std::uint64_t left = file.Bytes.size() - std::min<std::uint64_t>(file.At, file.Bytes.size());
     const std::uint64_t count = std::min<std::uint64_t>(left, static_cast<std::uint64_t>(size));
-    if (count > 0)  // an empty file has no bytes to copy from, not even a pointer
-        std::memcpy(to, file.Bytes.data() + file.At, count);
+    if (count == 0)
+        return 0;  // an empty file has no bytes to copy from
+    std::memcpy(to, file.Bytes.data() + file.At, count);
     file.At += count;
     return static_cast<tmsize_t>(count);
 }
@@ -36,6 +38,8 @@ tmsize_t ReadMemory(thandle_t handle, void* to, tmsize_t size)
 tmsize_t WriteMemory(thandle_t handle, void* from, tmsize_t size)
 {
     MemoryFile& file = *static_cast<MemoryFile*>(handle);
+    if (size <= 0)
+        return 0;
     try {
         const std::uint64_t end = file.At + static_cast<std::uint64_t>(size);
         if (end > file.Bytes.size())
@@ -110,22 +114,22 @@ T Field(TIFF* tiff, ttag_t tag)
     return value;
 }
 
-// How a file's samples make our pixels: which of them, of what size, in
-// which planes.
+// How a file's samples make our pixels.
 struct Layout {
     int Width, Height;
-    int Colours;            // 1 (gray) or 3 (RGB); further samples are dropped
-    int Samples;            // per pixel, the dropped ones included
-    int SampleBytes;        // 1 or 2
-    bool Planar;            // one plane per sample
-    bool WhiteIsZero;       // gray stored inverted
+    enum Kind { Gray, Rgb, Palette, Other } Colour;  // Other: libtiff's RGBA reader reads it
+    int Samples;       // per pixel; those past the colour (alpha) are dropped
+    int Bits;          // per sample
+    bool Planar;       // one plane per sample
+    bool WhiteIsZero;  // gray stored inverted
     bool Tiled;
-    int BandRows;           // rows per strip or tile
+    int BandRows;      // rows per strip or tile
     int TileWidth;
 };
 
 // At most this many bytes of samples come out of one byte of a compression
-// (LZW's and deflate's best is about 1400 and 1032; PackBits' 64).
+// (LZW's and deflate's best is about 1400 and 1032; PackBits' 64; JPEG's
+// below 256, a few bits for each block of 64 samples).
 std::uint64_t MostSampleBytesPerByte(int compression)
 {
     switch (compression) {
@@ -136,10 +140,43 @@ std::uint64_t MostSampleBytesPerByte(int compression)
     case COMPRESSION_LZW:
     case COMPRESSION_ADOBE_DEFLATE:
     case COMPRESSION_DEFLATE:
+    case COMPRESSION_JPEG:
         return 2048;
     default:
         throw CodecFailure{CodecFailure::Invalid};
     }
+}
+
+// Samples of one row as stored in a band: every sample of a pixel side by
+// side, or (planar) one sample of each.
+int StoredSamples(const Layout& layout)
+{
+    return layout.Planar ? 1 : layout.Samples;
+}
+
+// The bytes of pixels columns of one plane's row, whole bytes.
+std::size_t RowBytes(const Layout& layout, int columns)
+{
+    return (std::size_t{1} * columns * StoredSamples(layout) * layout.Bits + 7) / 8;
+}
+
+// Which colours the samples are, when they are read here.
+Layout::Kind ColourOf(TIFF* tiff, const Layout& layout)
+{
+    const int photometric = Field<std::uint16_t>(tiff, TIFFTAG_PHOTOMETRIC);
+    const int bits = layout.Bits;
+    const bool fewBits = bits == 1 || bits == 2 || bits == 4 || bits == 8;
+    // Tiles whose columns start inside a byte are left to the RGBA reader.
+    if (Field<std::uint16_t>(tiff, TIFFTAG_SAMPLEFORMAT) != SAMPLEFORMAT_UINT
+        || (layout.Tiled && std::size_t{1} * layout.TileWidth * StoredSamples(layout) * bits % 8 != 0))
+        return Layout::Other;
+    if (photometric == PHOTOMETRIC_RGB && (bits == 8 || bits == 16) && layout.Samples >= 3)
+        return Layout::Rgb;
+    if ((photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) && (fewBits || bits == 16))
+        return Layout::Gray;
+    if (photometric == PHOTOMETRIC_PALETTE && fewBits)
+        return Layout::Palette;
+    return Layout::Other;
 }
 
 Layout LayoutOf(TIFF* tiff)
@@ -148,18 +185,11 @@ Layout LayoutOf(TIFF* tiff)
     layout.Width = static_cast<int>(Field<std::uint32_t>(tiff, TIFFTAG_IMAGEWIDTH));
     layout.Height = static_cast<int>(Field<std::uint32_t>(tiff, TIFFTAG_IMAGELENGTH));
     layout.Samples = Field<std::uint16_t>(tiff, TIFFTAG_SAMPLESPERPIXEL);
-    const int bits = Field<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE);
-    const int photometric = Field<std::uint16_t>(tiff, TIFFTAG_PHOTOMETRIC);
-    const int format = Field<std::uint16_t>(tiff, TIFFTAG_SAMPLEFORMAT);
-    layout.Colours = photometric == PHOTOMETRIC_RGB ? 3 : 1;
-    layout.WhiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
-    layout.SampleBytes = bits / 8;
+    layout.Bits = Field<std::uint16_t>(tiff, TIFFTAG_BITSPERSAMPLE);
+    layout.WhiteIsZero = Field<std::uint16_t>(tiff, TIFFTAG_PHOTOMETRIC) == PHOTOMETRIC_MINISWHITE;
     layout.Planar = Field<std::uint16_t>(tiff, TIFFTAG_PLANARCONFIG) == PLANARCONFIG_SEPARATE;
     layout.Tiled = TIFFIsTiled(tiff);
-    const bool known = photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_MINISBLACK
-                       || photometric == PHOTOMETRIC_MINISWHITE;
-    if (!known || (bits != 8 && bits != 16) || format != SAMPLEFORMAT_UINT || layout.Samples < layout.Colours
-        || layout.Width <= 0 || layout.Height <= 0)
+    if (layout.Width <= 0 || layout.Height <= 0 || layout.Samples <= 0 || layout.Bits <= 0)
         throw CodecFailure{CodecFailure::Invalid};
     if (layout.Tiled) {
         layout.TileWidth = static_cast<int>(Field<std::uint32_t>(tiff, TIFFTAG_TILEWIDTH));
@@ -173,14 +203,8 @@ Layout LayoutOf(TIFF* tiff)
     if (layout.BandRows <= 0)
         throw CodecFailure{CodecFailure::Invalid};
     layout.BandRows = std::min(layout.BandRows, layout.Height);
+    layout.Colour = ColourOf(tiff, layout);
     return layout;
-}
-
-// Samples of one row as stored in a band: every sample of a pixel side by
-// side, or (planar) one sample of each.
-int StoredSamples(const Layout& layout)
-{
-    return layout.Planar ? 1 : layout.Samples;
 }
 
 // The samples of rows top to top + rows - 1 of one plane (plane 0 when the
@@ -188,8 +212,7 @@ int StoredSamples(const Layout& layout)
 void ReadBand(TIFF* tiff, const Layout& layout, int plane, int top, int rows, std::vector<std::uint8_t>& band,
               std::vector<std::uint8_t>& tile)
 {
-    const std::size_t pixelBytes = std::size_t{1} * StoredSamples(layout) * layout.SampleBytes;
-    const std::size_t rowBytes = pixelBytes * layout.Width;
+    const std::size_t rowBytes = RowBytes(layout, layout.Width);
     if (!layout.Tiled) {
         const tmsize_t wanted = static_cast<tmsize_t>(rowBytes * rows);
         const tmsize_t read = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, plane), band.data(), wanted);
@@ -197,41 +220,108 @@ void ReadBand(TIFF* tiff, const Layout& layout, int plane, int top, int rows, st
             throw CodecFailure{CodecFailure::Invalid};
         return;
     }
-    const std::size_t tileRowBytes = pixelBytes * layout.TileWidth;
+    const std::size_t tileRowBytes = RowBytes(layout, layout.TileWidth);
     for (int left = 0; left < layout.Width; left += layout.TileWidth) {
         const tmsize_t size = static_cast<tmsize_t>(tile.size());
         if (TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, plane), tile.data(), size) != size)
             throw CodecFailure{CodecFailure::Invalid};
-        const std::size_t copied = pixelBytes * std::min(layout.TileWidth, layout.Width - left);
+        const std::size_t copied = RowBytes(layout, std::min(layout.TileWidth, layout.Width - left));
         for (int y = 0; y < rows; ++y)
-            std::memcpy(band.data() + rowBytes * y + pixelBytes * left, tile.data() + tileRowBytes * y, copied);
+            std::memcpy(band.data() + rowBytes * y + RowBytes(layout, left), tile.data() + tileRowBytes * y, copied);
     }
 }
 
-// A sample as a level: 16 bits rounded to the nearest of 8.
-std::uint8_t Level(const std::uint8_t* sample, int sampleBytes)
+// Sample index of a row of samples of bits bits each (1, 2, 4, 8 or 16;
+// those of fewer than 8 the first in a byte's highest bits).
+template <int Bits>
+unsigned SampleAt(const std::uint8_t* row, std::size_t index)
 {
-    if (sampleBytes == 1)
-        return *sample;
-    std::uint16_t value;
-    std::memcpy(&value, sample, sizeof value);
-    return static_cast<std::uint8_t>((value + 128) / 257);
+    if constexpr (Bits == 8) {
+        return row[index];
+    } else if constexpr (Bits == 16) {
+        std::uint16_t value;
+        std::memcpy(&value, row + 2 * index, sizeof value);
+        return value;
+    } else {
+        const std::size_t bit = index * Bits;
+        return (row[bit / 8] >> (8 - Bits - bit % 8)) & ((1u << Bits) - 1);
+    }
 }
 
-// One row of our pixels from the stored samples of each colour.
-void ToPixels(const Layout& layout, const std::uint8_t* const colours[3], std::ptrdiff_t step, std::uint8_t* row)
+// A sample of bits bits as a level: 16 bits rounded to the nearest of 8,
+// fewer bits spread over 0 to 255.
+std::uint8_t Level(unsigned value, int bits)
 {
-    const int sampleBytes = layout.SampleBytes;
+    if (bits == 16)
+        return static_cast<std::uint8_t>((value + 128) / 257);
+    return static_cast<std::uint8_t>(value * 255 / ((1u << bits) - 1));
+}
+
+// A palette's colours, blue first. Its 16-bit entries are rounded as
+// samples are; a file whose entries all lie below 256 wrote 8-bit ones (as
+// some writers do), which libtiff's own reader takes as they are.
+using Colours = std::vector<std::array<std::uint8_t, 3>>;
+Colours PaletteOf(TIFF* tiff, int bits)
+{
+    std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    if (!TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue))
+        throw CodecFailure{CodecFailure::Invalid};
+    const std::size_t size = std::size_t{1} << bits;
+    bool eightBits = true;
+    for (std::size_t i = 0; i < size; ++i)
+        eightBits = eightBits && red[i] < 256 && green[i] < 256 && blue[i] < 256;
+    const auto level = [&](std::uint16_t value) {
+        return eightBits ? static_cast<std::uint8_t>(value) : Level(value, 16);
+    };
+    Colours colours(size);
+    for (std::size_t i = 0; i < size; ++i)
+        colours[i] = {level(blue[i]), level(green[i]), level(red[i])};
+    return colours;
+}
+
+// One row of our pixels from the stored samples: each colour's plane row
+// (all the same row when the samples lie side by side). The layout's fields
+// are copied first, so that the compiler need not read them again after
+// each byte written.
+template <int Bits>
+void ToPixelsOf(const Layout& layout, const std::uint8_t* const planes[3], const Colours& palette, std::uint8_t* row)
+{
+    const std::size_t step = StoredSamples(layout);
+    const int width = layout.Width;
+    const Layout::Kind colour = layout.Colour;
+    const std::size_t second = layout.Planar ? 0 : 1;
     const std::uint8_t invert = layout.WhiteIsZero ? 255 : 0;
-    for (int x = 0; x < layout.Width; ++x, row += 3) {
-        const std::ptrdiff_t at = step * x;
-        if (layout.Colours == 1) {
-            row[0] = row[1] = row[2] = Level(colours[0] + at, sampleBytes) ^ invert;
+    const std::uint8_t *red = planes[0], *green = planes[1], *blue = planes[2];
+    for (int x = 0; x < width; ++x, row += 3) {
+        const std::size_t at = step * x;
+        if (colour == Layout::Rgb) {
+            row[0] = Level(SampleAt<Bits>(blue, at + 2 * second), Bits);
+            row[1] = Level(SampleAt<Bits>(green, at + second), Bits);
+            row[2] = Level(SampleAt<Bits>(red, at), Bits);
+        } else if (colour == Layout::Palette) {
+            const auto& entry = palette[SampleAt<Bits>(red, at)];
+            row[0] = entry[0];
+            row[1] = entry[1];
+            row[2] = entry[2];
         } else {
-            row[0] = Level(colours[2] + at, sampleBytes);
-            row[1] = Level(colours[1] + at, sampleBytes);
-            row[2] = Level(colours[0] + at, sampleBytes);
+            row[0] = row[1] = row[2] = Level(SampleAt<Bits>(red, at), Bits) ^ invert;
         }
+    }
+}
+
+void ToPixels(const Layout& layout, const std::uint8_t* const planes[3], const Colours& palette, std::uint8_t* row)
+{
+    switch (layout.Bits) {
+    case 1:
+        return ToPixelsOf<1>(layout, planes, palette, row);
+    case 2:
+        return ToPixelsOf<2>(layout, planes, palette, row);
+    case 4:
+        return ToPixelsOf<4>(layout, planes, palette, row);
+    case 8:
+        return ToPixelsOf<8>(layout, planes, palette, row);
+    default:
+        return ToPixelsOf<16>(layout, planes, palette, row);
     }
 }
 
@@ -244,7 +334,8 @@ void RefuseWhatTheBytesCannotHold(TIFF* tiff, const Layout& layout, std::size_t 
     const long long pixels = 1LL * layout.Width * layout.Height;
     if (pixels > MaxPicturePixels)
         return;  // the destination says it is too large
-    if (static_cast<std::uint64_t>(pixels) * layout.Colours * layout.SampleBytes > most)
+    const std::uint64_t rowBytes = (std::uint64_t{1} * layout.Width * layout.Samples * layout.Bits + 7) / 8;
+    if (rowBytes * layout.Height > most)
         throw CodecFailure{CodecFailure::Invalid};
 }
 
@@ -305,9 +396,70 @@ bool EncodeIntoMemory(const Encoding& picture, MemoryFile& file)
     return TIFFFlush(tiff.get()) == 1;
 }
 
-}  // namespace
+// Gray, RGB and palette samples, band by band.
+void DecodeSamples(TIFF* tiff, const Layout& layout, const imaging::PixelRows& rows, RowsDestination& destination)
+{
+    const int planes = layout.Planar && layout.Colour == Layout::Rgb ? 3 : 1;
+    const std::size_t rowBytes = RowBytes(layout, layout.Width);
+    std::vector<std::vector<std::uint8_t>> bands(planes, std::vector<std::uint8_t>(rowBytes * layout.BandRows));
+    std::vector<std::uint8_t> tile(layout.Tiled ? static_cast<std::size_t>(TIFFTileSize64(tiff)) : 0);
+    if (layout.Tiled && tile.size() < RowBytes(layout, layout.TileWidth) * layout.BandRows)
+        throw CodecFailure{CodecFailure::Invalid};
+    const Colours palette = layout.Colour == Layout::Palette ? PaletteOf(tiff, layout.Bits) : Colours{};
 
-DecodedFacts DecodeTiff(ByteSource& bytes, RowsDestination& destination)
+    for (int top = 0; top < layout.Height; top += layout.BandRows) {
+        const int bandRows = std::min(layout.BandRows, layout.Height - top);
+        for (int plane = 0; plane < planes; ++plane)
+            ReadBand(tiff, layout, plane, top, bandRows, bands[plane], tile);
+        for (int y = 0; y < bandRows; ++y) {
+            const std::uint8_t* planeRows[3];
+            for (int c = 0; c < 3; ++c)
+                planeRows[c] = bands[planes == 3 ? c : 0].data() + rowBytes * y;
+            ToPixels(layout, planeRows, palette, rows.ScanLine(top + y));
+        }
+        destination.Arrived(top + bandRows);
+    }
+}
+
+struct EndRgbaImage {
+    void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
+};
+
+// Any other layout libtiff's RGBA reader takes (CMYK, YCbCr, JPEG-compressed,
+// palettes of 16 bits), band by band, as stored: it is asked for the file's
+// own orientation, so it turns nothing.
+void DecodeThroughRgba(TIFF* tiff, const Layout& layout, const imaging::PixelRows& rows,
+                       RowsDestination& destination)
+{
+    char message[1024];
+    TIFFRGBAImage image;
+    if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 0, message))
+        throw CodecFailure{CodecFailure::Invalid};
+    const std::unique_ptr<TIFFRGBAImage, EndRgbaImage> begun(&image);
+    image.req_orientation = image.orientation;
+    std::vector<std::uint32_t> band(std::size_t{1} * layout.Width * layout.BandRows);
+    for (int top = 0; top < layout.Height; top += layout.BandRows) {
+        const int bandRows = std::min(layout.BandRows, layout.Height - top);
+        image.row_offset = top;
+        image.col_offset = 0;
+        if (!TIFFRGBAImageGet(&image, band.data(), static_cast<std::uint32_t>(layout.Width),
+                              static_cast<std::uint32_t>(bandRows)))
+            throw CodecFailure{CodecFailure::Invalid};
+        for (int y = 0; y < bandRows; ++y) {
+            const std::uint32_t* from = band.data() + std::size_t{1} * layout.Width * y;
+            std::uint8_t* to = rows.ScanLine(top + y);
+            for (int x = 0; x < layout.Width; ++x, to += 3) {
+                to[0] = static_cast<std::uint8_t>(TIFFGetB(from[x]));
+                to[1] = static_cast<std::uint8_t>(TIFFGetG(from[x]));
+                to[2] = static_cast<std::uint8_t>(TIFFGetR(from[x]));
+            }
+        }
+        destination.Arrived(top + bandRows);
+    }
+}
+
+// The whole decoding; its own memory running short is a std::bad_alloc.
+DecodedFacts DecodeFile(ByteSource& bytes, RowsDestination& destination)
 {
     MemoryFile file{AllBytes(bytes)};
     const Tiff tiff = OpenMemory(file, "r");
@@ -326,38 +478,22 @@ DecodedFacts DecodeTiff(ByteSource& bytes, RowsDestination& destination)
                                    static_cast<const std::uint8_t*>(profile) + profileSize);
 
     const imaging::PixelRows rows = destination.Start(layout.Width, layout.Height);
-    const int planes = layout.Planar ? layout.Colours : 1;
-    const std::size_t pixelBytes = std::size_t{1} * StoredSamples(layout) * layout.SampleBytes;
-    std::vector<std::vector<std::uint8_t>> bands(planes);
-    std::vector<std::uint8_t> tile;
+    if (layout.Colour != Layout::Other)
+        DecodeSamples(tiff.get(), layout, rows, destination);
+    else
+        DecodeThroughRgba(tiff.get(), layout, rows, destination);
+    return facts;
+}
+
+}  // namespace
+
+DecodedFacts DecodeTiff(ByteSource& bytes, RowsDestination& destination)
+{
     try {
-        for (auto& band : bands)
-            band.resize(pixelBytes * layout.Width * layout.BandRows);
-        if (layout.Tiled)
-            tile.resize(static_cast<std::size_t>(TIFFTileSize64(tiff.get())));
+        return DecodeFile(bytes, destination);
     } catch (const std::bad_alloc&) {
         throw CodecFailure{CodecFailure::OutOfResources};
     }
-    if (layout.Tiled && tile.size() < pixelBytes * layout.TileWidth * layout.BandRows)
-        throw CodecFailure{CodecFailure::Invalid};
-
-    // Each colour's first sample in the band, and the step to the next pixel's.
-    const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(pixelBytes);
-    for (int top = 0; top < layout.Height; top += layout.BandRows) {
-        const int bandRows = std::min(layout.BandRows, layout.Height - top);
-        for (int plane = 0; plane < planes; ++plane)
-            ReadBand(tiff.get(), layout, plane, top, bandRows, bands[plane], tile);
-        for (int y = 0; y < bandRows; ++y) {
-            const std::ptrdiff_t rowAt = step * layout.Width * y;
-            const std::uint8_t* colours[3];
-            for (int c = 0; c < layout.Colours; ++c)
-                colours[c] = layout.Planar ? bands[c].data() + rowAt
-                                           : bands[0].data() + rowAt + std::ptrdiff_t{c} * layout.SampleBytes;
-            ToPixels(layout, colours, step, rows.ScanLine(top + y));
-        }
-        destination.Arrived(top + bandRows);
-    }
-    return facts;
 }
 
 bool EncodeTiff(const Encoding& picture, ByteSink& bytes)

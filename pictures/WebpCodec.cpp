@@ -6,7 +6,10 @@
 #include <webp/encode.h>
 
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <span>
+#include <new>
 #include <vector>
 
 namespace pictures {
@@ -42,6 +45,42 @@ std::vector<std::uint8_t> ReadHeader(ByteSource& bytes, WebPBitstreamFeatures& f
     }
 }
 
+std::uint32_t LittleEndian32(const std::uint8_t* bytes)
+{
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
+}
+
+// Another piece of the file after those read; invalid when there is none.
+void ReadMore(ByteSource& bytes, std::vector<std::uint8_t>& read)
+{
+    const std::size_t had = read.size();
+    read.resize(had + PieceBytes);
+    read.resize(had + bytes.Read(read.data() + had, PieceBytes));
+    if (read.size() == had)
+        throw CodecFailure{CodecFailure::Invalid};
+}
+
+// The ICC profile of a file in the extended format, which says it has one,
+// from the ICCP chunk that follows its VP8X chunk; header (the file's first
+// bytes) grows by pieces until it holds the chunk.
+std::vector<std::uint8_t> ColourProfileOf(ByteSource& bytes, std::vector<std::uint8_t>& header)
+{
+    constexpr std::uint8_t HasProfile = 0x20;
+    constexpr std::size_t ChunkAt = 12 + 8 + 10;  // after the file's header and VP8X
+    if (header.size() < 21 || std::memcmp(&header[12], "VP8X", 4) != 0 || !(header[20] & HasProfile))
+        return {};
+    while (header.size() < ChunkAt + 8)
+        ReadMore(bytes, header);
+    if (std::memcmp(&header[ChunkAt], "ICCP", 4) != 0)
+        return {};  // out of place: the decoder reads the picture all the same
+    const std::uint64_t end = ChunkAt + 8 + std::uint64_t{LittleEndian32(&header[ChunkAt + 4])};
+    if (bytes.Size() >= 0 && end > static_cast<std::uint64_t>(bytes.Size()))
+        throw CodecFailure{CodecFailure::Invalid};
+    while (header.size() < end)
+        ReadMore(bytes, header);
+    return {header.begin() + ChunkAt + 8, header.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
 // The bytes a file says it holds: its RIFF header's count and the header.
 // The decoder can finish a lossy picture cut short as if the rest were
 // zeros, so the count tells whether it was all there.
@@ -49,7 +88,7 @@ std::uint64_t StatedSize(const std::vector<std::uint8_t>& header)
 {
     if (header.size() < 8 || std::memcmp(header.data(), "RIFF", 4) != 0)
         return 0;
-    return 8 + (header[4] | header[5] << 8 | header[6] << 16 | std::uint64_t{header[7]} << 24);
+    return 8 + std::uint64_t{LittleEndian32(&header[4])};
 }
 
 // The encoder's settings: lossless at the first effort whose size is close
@@ -64,18 +103,66 @@ bool ConfigFor(const Encoding& picture, WebPConfig& config)
 }
 
 // The encoder's bytes go straight to the sink; a sink that fails stops it.
+// What the sink throws is held until the encoder has returned, never thrown
+// through libwebp's frames.
+struct SinkCall {
+    ByteSink& Sink;
+    std::exception_ptr Thrown;
+};
+
 int WriteToSink(const std::uint8_t* data, std::size_t size, const WebPPicture* picture)
 {
-    return static_cast<ByteSink*>(picture->custom_ptr)->Write(data, size);
+    SinkCall& call = *static_cast<SinkCall*>(picture->custom_ptr);
+    try {
+        return call.Sink.Write(data, size);
+    } catch (...) {
+        call.Thrown = std::current_exception();
+        return 0;
+    }
+}
+
+// Bytes gathered in memory.
+struct BytesInMemory : ByteSink {
+    std::vector<std::uint8_t> Bytes;
+    bool Write(const std::uint8_t* bytes, std::size_t size) override
+    {
+        Bytes.insert(Bytes.end(), bytes, bytes + size);
+        return true;
+    }
+};
+
+void AppendLittleEndian(std::vector<std::uint8_t>& to, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        to.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// The encoder's file (its header, then the picture's one chunk) in the
+// extended format, which carries a profile: VP8X and ICCP before that chunk.
+std::vector<std::uint8_t> WithProfile(const std::vector<std::uint8_t>& simple, std::span<const std::uint8_t> profile,
+                                      int width, int height)
+{
+    constexpr std::uint8_t HasProfile = 0x20;
+    const std::uint32_t padded = static_cast<std::uint32_t>(profile.size() + profile.size() % 2);
+    std::vector<std::uint8_t> file{'R', 'I', 'F', 'F'};
+    AppendLittleEndian(file, static_cast<std::uint32_t>(4 + 18 + 8 + padded + (simple.size() - 12)), 4);
+    file.insert(file.end(), {'W', 'E', 'B', 'P', 'V', 'P', '8', 'X', 10, 0, 0, 0, HasProfile, 0, 0, 0});
+    AppendLittleEndian(file, static_cast<std::uint32_t>(width - 1), 3);
+    AppendLittleEndian(file, static_cast<std::uint32_t>(height - 1), 3);
+    file.insert(file.end(), {'I', 'C', 'C', 'P'});
+    AppendLittleEndian(file, static_cast<std::uint32_t>(profile.size()), 4);
+    file.insert(file.end(), profile.begin(), profile.end());
+    file.resize(file.size() + padded - profile.size(), 0);
+    file.insert(file.end(), simple.begin() + 12, simple.end());
+    return file;
 }
 
 struct FreePicture {
     void operator()(WebPPicture* picture) const { WebPPictureFree(picture); }
 };
 
-}  // namespace
-
-DecodedFacts DecodeWebp(ByteSource& bytes, RowsDestination& destination)
+// The whole decoding; its own memory running short is a std::bad_alloc.
+DecodedFacts DecodeFile(ByteSource& bytes, RowsDestination& destination)
 {
     WebPBitstreamFeatures features;
     std::vector<std::uint8_t> piece = ReadHeader(bytes, features);
@@ -85,6 +172,8 @@ DecodedFacts DecodeWebp(ByteSource& bytes, RowsDestination& destination)
     const long long pixels = 1LL * features.width * features.height;
     if (bytes.Size() >= 0 && pixels > MostPixelsPerByte * bytes.Size())
         throw CodecFailure{CodecFailure::Invalid};
+    DecodedFacts facts;
+    facts.ColourProfile = ColourProfileOf(bytes, piece);
     const imaging::PixelRows rows = destination.Start(features.width, features.height);
 
     // Straight into the destination's rows; an alpha channel is left out,
@@ -129,10 +218,24 @@ DecodedFacts DecodeWebp(ByteSource& bytes, RowsDestination& destination)
         received += piece.size();
     }
     destination.Arrived(rows.Height);
-    return {};
+    return facts;
 }
 
-bool EncodeWebp(const Encoding& picture, ByteSink& bytes)
+}  // namespace
+
+DecodedFacts DecodeWebp(ByteSource& bytes, RowsDestination& destination)
+{
+    try {
+        return DecodeFile(bytes, destination);
+    } catch (const std::bad_alloc&) {
+        throw CodecFailure{CodecFailure::OutOfResources};
+    }
+}
+
+namespace {
+
+// The encoder's bytes into sink; false when it fails.
+bool EncodeInto(const Encoding& picture, ByteSink& sink)
 {
     const imaging::ConstPixelRows& rows = picture.Rows;
     WebPConfig config;
@@ -145,10 +248,33 @@ bool EncodeWebp(const Encoding& picture, ByteSink& bytes)
     input.width = rows.Width;
     input.height = rows.Height;
     input.use_argb = config.lossless;
+    SinkCall call{sink, nullptr};
     input.writer = WriteToSink;
-    input.custom_ptr = &bytes;
+    input.custom_ptr = &call;
     const std::unique_ptr<WebPPicture, FreePicture> imported(&input);
-    return WebPPictureImportBGR(&input, rows.Row0, static_cast<int>(rows.Stride)) && WebPEncode(&config, &input);
+    const bool written =
+        WebPPictureImportBGR(&input, rows.Row0, static_cast<int>(rows.Stride)) && WebPEncode(&config, &input);
+    if (call.Thrown)
+        std::rethrow_exception(call.Thrown);
+    return written;
+}
+
+}  // namespace
+
+bool EncodeWebp(const Encoding& picture, ByteSink& bytes)
+{
+    if (picture.ColourProfile.empty())
+        return EncodeInto(picture, bytes);
+    try {
+        BytesInMemory simple;
+        if (!EncodeInto(picture, simple))
+            return false;
+        const std::vector<std::uint8_t> file =
+            WithProfile(simple.Bytes, picture.ColourProfile, picture.Rows.Width, picture.Rows.Height);
+        return bytes.Write(file.data(), file.size());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 }  // namespace pictures

@@ -32,7 +32,6 @@ struct PictureToWrite {
 // A kind of picture file, and the steps of reading and writing that differ
 // by kind.
 struct PictureKind {
-    const char* QtFormat;  // the Qt image format that reads (and writes) it, if one does
     const char* Name;      // as in "<Name> image is not valid"
     const char* Extension; // the extension a written file of this kind takes
     bool Writable;         // whether pictures are written as this kind

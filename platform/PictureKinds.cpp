@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr PictureKind Bitmap{"bmp", "Bitmap", "bmp", true, DefaultJpegQuality, ReadBitmapFile, DecodeBitmap, WriteBitmap, nullptr, nullptr};
-constexpr PictureKind Jpeg{nullptr, "JPEG", "jpg", true, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, WriteWithCodec, pictures::DecodeJpeg, pictures::EncodeJpeg};
-constexpr PictureKind Png{"png", "PNG", "png", true, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, WritePng, pictures::DecodePng, nullptr};
-constexpr PictureKind Icon{"ico", "Icon", "ico", false, DefaultJpegQuality, ReadWholeFile, DecodeIcon, nullptr, nullptr, nullptr};
+constexpr PictureKind Bitmap{"Bitmap", "bmp", true, DefaultJpegQuality, ReadBitmapFile, DecodeBitmap, WriteBitmap, nullptr, nullptr};
+constexpr PictureKind Jpeg{"JPEG", "jpg", true, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, WriteWithCodec, pictures::DecodeJpeg, pictures::EncodeJpeg};
+constexpr PictureKind Png{"PNG", "png", true, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, WriteWithCodec, pictures::DecodePng, pictures::EncodePng};
+constexpr PictureKind Icon{"Icon", "ico", false, DefaultJpegQuality, ReadWholeFile, DecodeIcon, nullptr, nullptr, nullptr};
 // WebP is written lossless unless a quality is given: exact results are the point.
-constexpr PictureKind Webp{nullptr, "WebP", "webp", true, LosslessQuality, ReadWithCodec, DecodeWithCodecOf, WriteWithCodec, pictures::DecodeWebp, pictures::EncodeWebp};
-constexpr PictureKind Tiff{nullptr, "TIFF", "tif", true, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, WriteWithCodec, pictures::DecodeTiff, pictures::EncodeTiff};
-constexpr PictureKind Heif{nullptr, "HEIF", "heic", false, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, nullptr, pictures::DecodeHeif, nullptr};
-constexpr PictureKind Avif{nullptr, "AVIF", "avif", false, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, nullptr, pictures::DecodeHeif, nullptr};
+constexpr PictureKind Webp{"WebP", "webp", true, LosslessQuality, ReadWithCodec, DecodeWithCodecOf, WriteWithCodec, pictures::DecodeWebp, pictures::EncodeWebp};
+constexpr PictureKind Tiff{"TIFF", "tif", true, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, WriteWithCodec, pictures::DecodeTiff, pictures::EncodeTiff};
+constexpr PictureKind Heif{"HEIF", "heic", false, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, nullptr, pictures::DecodeHeif, nullptr};
+constexpr PictureKind Avif{"AVIF", "avif", false, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, nullptr, pictures::DecodeHeif, nullptr};
 
 constexpr std::array<const PictureKind*, 8> kinds{&Bitmap, &Png, &Jpeg, &Webp, &Tiff, &Heif, &Avif, &Icon};
 

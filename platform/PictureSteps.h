@@ -5,7 +5,6 @@
 
 #include "platform/PictureFile.h"
 
-#include <QImage>
 
 #include <optional>
 
@@ -30,7 +29,5 @@ bool WriteWithCodec(int fd, const PictureToWrite& picture);
 // (at most limit of them), expecting about size, nothing on a read error.
 std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t size, std::int64_t limit);
 
-// Writing a file's bytes: a 24-bit bitmap straight from the rows, PNG
-// through Qt's writer.
+// Writing a 24-bit bitmap's bytes straight from the rows.
 bool WriteBitmap(int fd, const PictureToWrite& picture);
-bool WritePng(int fd, const PictureToWrite& picture);

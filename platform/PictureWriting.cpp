@@ -1,6 +1,6 @@
 // The one writer of picture files: a 24-bit bitmap straight from the rows,
-// PNG through Qt's writer, the other kinds through their codec libraries
-// (CodecSteps.cpp); every write checked.
+// the other kinds through their codec libraries (CodecSteps.cpp); every
+// write checked.
 #include "pictures/AtomicFile.h"
 #include "pictures/DescriptorWriting.h"
 #include "platform/BitmapFile.h"
@@ -10,11 +10,6 @@
 #include "platform/PictureFile.h"
 #include "platform/PictureSteps.h"
 #include "pictures/SystemCalls.h"
-
-#include <QBuffer>
-#include <QColorSpace>
-#include <QFile>
-#include <QImageWriter>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,19 +21,6 @@
 #include <vector>
 
 namespace {
-
-// The rows as a Qt image to encode, stating the one resolution every file
-// states and carrying the colour profile, when there is one.
-QImage ImageOver(const PictureToWrite& picture)
-{
-    const imaging::ConstPixelRows& rows = picture.Rows;
-    QImage image(static_cast<const uchar*>(rows.Row0), rows.Width, rows.Height, rows.Stride, QImage::Format_BGR888);
-    image.setDotsPerMeterX(WrittenPixelsPerMetre);
-    image.setDotsPerMeterY(WrittenPixelsPerMetre);
-    if (!picture.ColourProfile.isEmpty())
-        image.setColorSpace(QColorSpace::fromIccProfile(picture.ColourProfile));
-    return image;
-}
 
 bool WriteBytes(int fd, const PictureToWrite& picture)
 try {
@@ -75,32 +57,6 @@ bool WriteBitmap(int fd, const PictureToWrite& picture)
             return false;
     }
     return true;
-}
-
-namespace {
-
-// The other kinds are encoded once every row is final, then written.
-// quality -1 leaves the writer's own default.
-bool WriteEncodedWithQt(int fd, const PictureToWrite& picture, int quality)
-{
-    if (picture.Filled && !picture.Filled->WaitFor(0, picture.Rows.Height))
-        return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, picture.Kind.QtFormat);
-    writer.setQuality(quality);
-    if (!writer.write(ImageOver(picture)) || bytes.isEmpty())
-        return false;
-    std::vector<iovec> vectors{{bytes.data(), static_cast<std::size_t>(bytes.size())}};
-    return WriteAll(fd, vectors);
-}
-
-}  // namespace
-
-bool WritePng(int fd, const PictureToWrite& picture)
-{
-    return WriteEncodedWithQt(fd, picture, -1);
 }
 
 void WritePictureFile(const imaging::ConstPixelRows& rows, const PictureKind& kind, const QString& fileName, int quality,

@@ -11,6 +11,9 @@
 # Then the PNG table: a 4000 x 3000 8-bit RGB PNG's negative written as a PNG
 # by bmplab-cli, by the picture library's codec alone (bench/png_files) and
 # by an OpenCV program in Python, five rounds, median time and size written.
+# And the same BMP picture as WebP, TIFF, HEIC and AVIF: bmplab-cli reads
+# each into a BMP against ImageMagick doing the same, and writes WebP and
+# TIFF from the BMP against the formats' own encoders at its settings.
 # Usage: scripts/bench-files.sh [BUILD_DIR]   (default build-bench)
 # Needs vips (libvips-tools) and djpeg, cjpeg (libjpeg-turbo-progs): scripts/setup.sh bench
 set -euo pipefail
@@ -169,3 +172,55 @@ for program in cli codec opencv; do
   t=$(cut -d' ' -f1 "$work/png-$program" | png_median); size=$(cat "$work/png-$program-size")
   echo "| $name | $t | $(awk -v s="$size" 'BEGIN { printf "%.2f", s / 1048576 }') | $(ratio "$t" "$t_opencv") | $(ratio "$size" "$s_opencv") |"
 done
+
+# The other kinds, made from the BMP by their own tools.
+png=$work/photo.png
+"$convert" "$input" "$png"
+cwebp -quiet -q 92 "$png" -o "$work/photo-lossy.webp"
+cwebp -quiet -lossless -z 1 "$png" -o "$work/photo-lossless.webp"
+"$convert" "$input" -compress zip -define tiff:predictor=2 "$work/photo.tif"
+heif-enc -q 92 "$png" -o "$work/photo.heic" >/dev/null
+avifenc -s 6 "$png" -o "$work/photo.avif" >/dev/null
+pixels_kb=$(( 4000 * 3000 * 3 / 1024 ))
+echo
+echo "#### Reading into a BMP (negative): the picture above as each kind, median of $rounds, ms; memory beyond start / decoded pixels"
+echo "| file | size MB | bmplab-cli | ImageMagick | / ImageMagick | memory bmplab-cli | memory ImageMagick |"
+echo "|---|---|---|---|---|---|---|"
+for name in photo-lossy.webp photo-lossless.webp photo.tif photo.heic photo.avif; do
+  : >"$work/cli" ; : >"$work/convert"
+  for _ in $(seq "$rounds"); do
+    measure "$cli" negative "$work/$name" "$work/out-cli.bmp" >>"$work/cli"
+    measure "$convert" "$work/$name" -negate "BMP3:$work/out-convert.bmp" >>"$work/convert"
+  done
+  t_cli=$(cut -d' ' -f1 "$work/cli" | median); m_cli=$(cut -d' ' -f2 "$work/cli" | median)
+  t_convert=$(cut -d' ' -f1 "$work/convert" | median); m_convert=$(cut -d' ' -f2 "$work/convert" | median)
+  echo "| $name | $(( $(stat -c %s "$work/$name") / 1048576 )) | $t_cli | $t_convert | $(ratio "$t_cli" "$t_convert") |" \
+       "$(memory "$m_cli" "$base_cli" "$pixels_kb") | $(memory "$m_convert" "$base_convert" "$pixels_kb") |"
+done
+
+# Writing: bmplab-cli's negative of the BMP, against the formats' encoders
+# writing the BMP at the same settings (cwebp from the PNG, as it reads no BMP).
+echo
+echo "#### Writing from the BMP, median of $rounds, ms and MB written"
+echo "| result | bmplab-cli | size | peer | peer's time | size | / peer |"
+echo "|---|---|---|---|---|---|---|"
+write_row() {
+  local result=$1 peer=$2; shift 2
+  : >"$work/cli" ; : >"$work/peer"
+  for _ in $(seq "$rounds"); do
+    measure "$cli" negative "${cli_options[@]}" "$input" "$work/out-cli.$result" >>"$work/cli"
+    cli_size=$(stat -c %s "$work/out-cli.$result")
+    measure "$@" >>"$work/peer"
+    peer_size=$(stat -c %s "$work/out-peer.$result")
+  done
+  t_cli=$(cut -d' ' -f1 "$work/cli" | median); t_peer=$(cut -d' ' -f1 "$work/peer" | median)
+  echo "| $result ${cli_options[*]} | $t_cli | $(( cli_size / 1048576 )) | $peer | $t_peer | $(( peer_size / 1048576 )) |" \
+       "$(ratio "$t_cli" "$t_peer") |"
+}
+cli_options=()
+write_row webp "cwebp -lossless -z 1" cwebp -quiet -lossless -z 1 "$png" -o "$work/out-peer.webp"
+cli_options=(--quality 92)
+write_row webp "cwebp -q 92" cwebp -quiet -q 92 "$png" -o "$work/out-peer.webp"
+cli_options=()
+write_row tif "ImageMagick, deflate, predictor" "$convert" "$input" -compress zip -quality 10 -define tiff:predictor=2 \
+  "$work/out-peer.tif"

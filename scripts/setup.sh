@@ -19,7 +19,7 @@ declare -A group=(
   [build]="build-essential cmake pkg-config qt6-base-dev libgl-dev python3-dev python3-numpy pybind11-dev
            libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libwebp-dev libheif-dev"
   [run]="xvfb xauth fonts-arphic-uming fonts-liberation2"
-  [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream bash-completion groff-base parallel
+  [test]="imagemagick libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream bash-completion groff-base parallel
           python3-pytest python3-dask python3-distributed openssh-server openssh-client rsync
           libjpeg-turbo-progs libtiff-tools webp libheif-examples libavif-bin"
   [bench]="libvips-tools libjpeg-turbo-progs imagemagick"

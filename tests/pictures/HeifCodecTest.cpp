@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+using namespace memory_streams;
 using pictures::CodecFailure;
 using pictures::DecodeHeif;
 
@@ -175,6 +178,25 @@ TEST(HeifCodec, ASizeTheBytesCannotHoldIsRefusedBeforeStartAndOneBeyondTheBoundI
         EXPECT_EQ(large.Starts, 1);
     }
     EXPECT_EQ(printed.Text(), "");
+}
+
+TEST(HeifCodec, PicturesDecodeOnSeveralThreadsAtOnceAsOnOne)
+{
+    const TestPicture picture(64, 48);
+    ToolFolder folder;
+    WritePng(folder, picture);
+    ASSERT_TRUE(folder.Run("heif-enc -q 50 in.png -o out.heic && avifenc -s 8 in.png -o out.avif"));
+    for (const std::string name : {"out.heic", "out.avif"}) {
+        const Bytes file = ReadFileBytes(folder / name);
+        std::vector<Bytes> decoded(6);
+        std::vector<std::thread> threads;
+        for (Bytes& pixels : decoded)
+            threads.emplace_back([&] { pixels = Decoded(DecodeHeif, file).Packed(); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const Bytes& pixels : decoded)
+            EXPECT_EQ(pixels, Decoded(DecodeHeif, file).Packed()) << name;
+    }
 }
 
 TEST(HeifCodec, TheDestinationsRefusalPassesThrough)

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+// A namespace of their own: pictures_tests holds other codecs' helpers of
+// the same names.
+namespace memory_streams {
+
 using Bytes = std::vector<std::uint8_t>;
 
 // A file's bytes, handed out in pieces of at most Piece bytes; a pipe (size
@@ -38,7 +42,8 @@ public:
         if (at_ >= FailAt)
             throw pictures::CodecFailure{pictures::CodecFailure::ReadFailed};
         const std::size_t count = std::min({size, Piece, bytes_.size() - at_, FailAt - at_});
-        std::memcpy(to, bytes_.data() + at_, count);
+        if (count > 0)
+            std::memcpy(to, bytes_.data() + at_, count);
         at_ += count;
         return count;
     }
@@ -162,6 +167,8 @@ struct PpmPicture {
     Bytes Pixels;  // blue first
 };
 
+// An 8- or 16-bit PPM; 16-bit samples rounded to 8 bits as the readers
+// round them.
 inline PpmPicture ReadPpm(const std::filesystem::path& path)
 {
     const Bytes bytes = ReadFileBytes(path);
@@ -169,18 +176,22 @@ inline PpmPicture ReadPpm(const std::filesystem::path& path)
     int maximum = 0, used = 0;
     if (bytes.size() < 2 || std::sscanf(reinterpret_cast<const char*>(bytes.data()), "P6 %d %d %d%n", &picture.Width,
                                         &picture.Height, &maximum, &used) != 3
-        || maximum != 255) {
-        ADD_FAILURE() << "not an 8-bit PPM: " << path;
+        || (maximum != 255 && maximum != 65535)) {
+        ADD_FAILURE() << "not a PPM of 8 or 16 bits: " << path;
         return {};
     }
+    const std::size_t sampleBytes = maximum == 255 ? 1 : 2;
     const std::size_t at = static_cast<std::size_t>(used) + 1;
-    const std::size_t size = std::size_t{3} * picture.Width * picture.Height;
+    const std::size_t size = std::size_t{3} * picture.Width * picture.Height * sampleBytes;
     if (bytes.size() < at + size) {
         ADD_FAILURE() << "PPM cut short: " << path;
         return {};
     }
-    for (std::size_t i = at; i < at + size; i += 3)
-        picture.Pixels.insert(picture.Pixels.end(), {bytes[i + 2], bytes[i + 1], bytes[i]});
+    const auto level = [&](std::size_t i) {
+        return sampleBytes == 1 ? bytes[i] : static_cast<std::uint8_t>(((bytes[i] << 8 | bytes[i + 1]) + 128) / 257);
+    };
+    for (std::size_t i = at; i < at + size; i += 3 * sampleBytes)
+        picture.Pixels.insert(picture.Pixels.end(), {level(i + 2 * sampleBytes), level(i + sampleBytes), level(i)});
     return picture;
 }
 
@@ -273,3 +284,5 @@ private:
     int saved_;
     std::FILE* file_;
 };
+
+}  // namespace memory_streams

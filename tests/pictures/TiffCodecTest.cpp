@@ -6,6 +6,7 @@
 
 #include <thread>
 
+using namespace memory_streams;
 using pictures::CodecFailure;
 using pictures::DecodeTiff;
 
@@ -193,11 +194,43 @@ TEST(TiffCodec, AnotherWritersFilesDecodeAsItsOwnReaderSees)
     const TestPicture picture(41, 19);
     ToolFolder folder;
     WriteFileBytes(folder / "in.ppm", PpmOf(picture.Width, picture.Height, picture.Pixels));
-    for (const std::string options : {"-compress lzw", "-compress zip -interlace plane", "-depth 16 -compress zip"}) {
+    for (const std::string options :
+         {"-compress lzw", "-compress zip -interlace plane", "-depth 16 -compress zip", "-depth 16 -define tiff:endian=msb"}) {
         SCOPED_TRACE(options);
         ASSERT_TRUE(folder.Run("convert in.ppm " + options + " out.tif && convert out.tif -depth 8 back.ppm"));
         const MemoryDestination decoded = Decoded(DecodeTiff, ReadFileBytes(folder / "out.tif"));
         EXPECT_EQ(decoded.Packed(), ReadPpm(folder / "back.ppm").Pixels);
+    }
+}
+
+TEST(TiffCodec, PalettesAndFewerBitsDecodeAsAnotherReaderSeesThem)
+{
+    const TestPicture picture(41, 19);
+    ToolFolder folder;
+    WriteFileBytes(folder / "in.ppm", PpmOf(picture.Width, picture.Height, picture.Pixels));
+    // Palette of 8 and 4 bits (16-bit colours), bilevel, gray of 4 bits;
+    // strips and tiles. ImageMagick's 16-bit reading, rounded to 8.
+    for (const std::string options : {"-type Palette -compress lzw", "-colors 12 -compress none",
+                                      "-monochrome -compress zip", "-colorspace gray -depth 4",
+                                      "-type Palette -define tiff:tile-geometry=16x16"}) {
+        SCOPED_TRACE(options);
+        ASSERT_TRUE(folder.Run("convert in.ppm " + options + " out.tif && convert out.tif -depth 16 back.ppm"));
+        const MemoryDestination decoded = Decoded(DecodeTiff, ReadFileBytes(folder / "out.tif"));
+        EXPECT_EQ(decoded.Packed(), ReadPpm(folder / "back.ppm").Pixels);
+        EXPECT_EQ(decoded.ArrivedRows.back(), picture.Height);
+    }
+}
+
+TEST(TiffCodec, CmykAndJpegCompressedFilesDecodeThroughLibtiffsRgbaReader)
+{
+    const TestPicture picture(41, 19);
+    ToolFolder folder;
+    WriteFileBytes(folder / "in.ppm", PpmOf(picture.Width, picture.Height, picture.Pixels));
+    for (const std::string options : {"-colorspace CMYK -compress lzw", "-compress jpeg -quality 90"}) {
+        SCOPED_TRACE(options);
+        ASSERT_TRUE(folder.Run("convert in.ppm " + options + " out.tif && convert out.tif -depth 16 back.ppm"));
+        const MemoryDestination decoded = Decoded(DecodeTiff, ReadFileBytes(folder / "out.tif"));
+        EXPECT_LE(LargestDifference(decoded.Packed(), ReadPpm(folder / "back.ppm").Pixels), 1);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+using namespace memory_streams;
 using pictures::CodecFailure;
 using pictures::DecodeWebp;
 
@@ -196,6 +197,46 @@ TEST(WebpCodec, ResultsWaitForTheirRowsAndFailWhenTheFillingIsAbandonedOrTheSink
         failing.FailAt = 100;
         EXPECT_FALSE(EncodeWebp({picture.Rows(), nullptr, quality, {}}, failing));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WebpCodec, AColourProfileIsCarriedInResultsAndToldWhenRead)
+{
+    const TestPicture picture(31, 17);
+    const Bytes profile{'n', 'o', 't', ' ', 'a', 'n', ' ', 'I', 'C', 'C', '!'};  // odd: the chunk is padded
+    ToolFolder folder;
+    for (int quality : {-1, 80}) {
+        SCOPED_TRACE(quality);
+        MemorySink with, without;
+        ASSERT_TRUE(pictures::EncodeWebp({picture.Rows(), nullptr, quality, profile}, with));
+        ASSERT_TRUE(pictures::EncodeWebp({picture.Rows(), nullptr, quality, {}}, without));
+        pictures::DecodedFacts facts;
+        EXPECT_EQ(Decoded(DecodeWebp, with.Written, &facts).Packed(), Decoded(DecodeWebp, without.Written).Packed());
+        EXPECT_EQ(facts.ColourProfile, profile);
+        Decoded(DecodeWebp, without.Written, &facts);
+        EXPECT_TRUE(facts.ColourProfile.empty());
+        // The reference tools read the file and its profile alike.
+        WriteFileBytes(folder / "with.webp", with.Written);
+        WriteFileBytes(folder / "without.webp", without.Written);
+        ASSERT_TRUE(folder.Run("webpmux -get icc with.webp -o profile.icc && dwebp with.webp -ppm -o with.ppm"
+                               " && dwebp without.webp -ppm -o without.ppm"));
+        EXPECT_EQ(ReadFileBytes(folder / "profile.icc"), profile);
+        EXPECT_EQ(ReadPpm(folder / "with.ppm").Pixels, ReadPpm(folder / "without.ppm").Pixels);
+    }
+    // A profile read in pieces, from a file whose profile is larger than
+    // the first piece.
+    const Bytes large(100000, 0x42);
+    MemorySink big;
+    ASSERT_TRUE(pictures::EncodeWebp({picture.Rows(), nullptr, -1, large}, big));
+    pictures::DecodedFacts facts;
+    Decoded(DecodeWebp, big.Written, &facts);
+    EXPECT_EQ(facts.ColourProfile, large);
+    // Cut inside the profile: invalid.
+    MemoryDestination destination;
+    EXPECT_EQ(FailureOf(Bytes(big.Written.begin(), big.Written.begin() + 50000), destination), CodecFailure::Invalid);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ TEST(PngMemory, ADecodingThatRunsShortOfMemoryAnywhereFailsAsOutOfResources)
             file = picture.File;
     for (long allowed = 0;; ++allowed) {
         SCOPED_TRACE(allowed);
-        codec_test::VectorSource source(file);
-        codec_test::VectorDestination destination;
+        png_test::VectorSource source(file);
+        png_test::VectorDestination destination;
         bool ran = false, failed = false;
         try {
             const AllocationFault fault(allowed);
@@ -49,11 +49,11 @@ TEST(PngMemory, AnEncodingThatRunsShortOfMemoryAnywhereFails)
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<std::uint8_t>(i * 7);
     const pictures::Encoding picture{{pixels.data(), 3 * width, width, height}, nullptr, -1, SmallRgbProfile()};
-    codec_test::VectorSink whole;
+    png_test::VectorSink whole;
     ASSERT_TRUE(pictures::EncodePng(picture, whole));
     for (long allowed = 0;; ++allowed) {
         SCOPED_TRACE(allowed);
-        codec_test::VectorSink sink;
+        png_test::VectorSink sink;
         sink.Bytes.reserve(whole.Bytes.size());  // the sink's own memory is had before
         bool written, failed;
         {
