@@ -172,13 +172,14 @@ const PictureKind& KindToWrite(const QString& name)
     return *kind;
 }
 
-void Write(const py::object& array, const py::object& path, int quality, const std::string& orderName)
+void Write(const py::object& array, const py::object& path, std::optional<int> given, const std::string& orderName)
 {
     const imaging::ConstPixelRows rows = RowsOfArray(array);
     const bool rgb = ByteOrderNamed(orderName) == ByteOrder::Rgb;
     const QString name = FileName(path);
     const PictureKind& kind = KindToWrite(name);
-    if (quality < 1 || quality > 100)
+    const int quality = given.value_or(kind.DefaultQuality);
+    if (given && (quality < 1 || quality > 100))
         throw py::value_error("quality takes a whole number 1..100, not " + std::to_string(quality));
     py::gil_scoped_release release;
     // The writer reads the program's own layout: blue first, each row
@@ -281,11 +282,12 @@ PYBIND11_MODULE(_bmplab, module)
                "Raises bmplab.Error with the program's text when it cannot.",
                py::arg("path"), py::kw_only(), py::arg("order") = "rgb");
     module.def("write", Write,
-               "Writes the array as a picture file of the kind its name says (.bmp, .png, .jpg or .jpeg;\n"
-               "a bitmap without an extension; JPEG at quality 1..100), as the programs do: through a\n"
+               "Writes the array as a picture file of the kind its name says (.bmp, .png, .jpg, .jpeg, .webp,\n"
+               ".tif or .tiff; a bitmap without an extension; JPEG at quality 1..100, default 92; WebP\n"
+               "lossless, or lossy at the quality given), as the programs do: through a\n"
                "temporary file in the same folder, every write checked, so that a failure leaves an\n"
                "existing file as it was. Raises bmplab.Error with the program's text when it cannot.",
-               py::arg("array"), py::arg("path"), py::arg("quality") = DefaultJpegQuality, py::kw_only(),
+               py::arg("array"), py::arg("path"), py::arg("quality") = py::none(), py::kw_only(),
                py::arg("order") = "rgb");
     module.def("stretch", Stretch,
                "Contrast stretch about given means: every byte t becomes 2t - m, within 0..255, where m is\n"

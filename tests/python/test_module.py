@@ -58,9 +58,11 @@ def test_every_kind_of_file_reads_as_the_command_line_reads_it(tmp_path, name):
 
 
 @pytest.mark.parametrize("name,quality", [("out.png", 92), ("out.jpg", 92), ("out.JPEG", 40), ("out.bmp", 92),
-                                          ("out", 92)])
+                                          ("out", 92), ("out.webp", None), ("out.webp", 70), ("out.tif", None),
+                                          ("out.jpg", None)])
 def test_written_kinds_are_the_command_lines(tmp_path, picture_file, name, quality):
-    run_cli("edge", "--quality", str(quality), picture_file, str(tmp_path / f"cli-{name}"))
+    given = [] if quality is None else ["--quality", str(quality)]
+    run_cli("edge", *given, picture_file, str(tmp_path / f"cli-{name}"))
     bmplab.write(bmplab.edge(bmplab.read(picture_file)), tmp_path / name, quality)
     assert file_bytes(tmp_path / name) == file_bytes(tmp_path / f"cli-{name}")
 
