@@ -115,7 +115,7 @@ void ReadRuns(const BitmapHeader& header, std::span<const std::uint8_t> bytes, I
     const std::size_t stride = indexes.Stride();
     RunBytes in(bytes, header.PixelsStart);
     std::uint8_t* const data = indexes.Data();
-    std::uint8_t* p = data + (h - 1) * stride;
+    std::uint8_t* p = data + static_cast<std::size_t>(h - 1) * stride;
     const std::uint8_t* const end = p + w;
     int x = 0, y = 0;
     std::uint8_t b = 0;
@@ -136,8 +136,8 @@ void ReadRuns(const BitmapHeader& header, std::span<const std::uint8_t> bytes, I
             break;  // end of bitmap
         if (b == 0) {  // end of line
             x = 0;
-            ++y;
-            p = data + (h - y - 1) * stride;
+            if (++y < h)  // past the top row there is no row to point at
+                p = data + static_cast<std::size_t>(h - y - 1) * stride;
         } else if (b == 2) {  // delta
             std::uint8_t dx = 0, dy = 0;
             in.Next(dx);
@@ -148,7 +148,7 @@ void ReadRuns(const BitmapHeader& header, std::span<const std::uint8_t> bytes, I
                 x = w - 1;
             if (static_cast<unsigned>(y) >= static_cast<unsigned>(h))
                 y = h - 1;
-            p = data + (h - y - 1) * stride + x;
+            p = data + static_cast<std::size_t>(h - y - 1) * stride + static_cast<std::size_t>(x);
         } else {  // absolute: b indexes follow, padded to a whole word
             const int count = clipped(b);
             if (nibbles) {
