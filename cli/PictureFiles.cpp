@@ -1,6 +1,6 @@
 #include "cli/PictureFiles.h"
 
-#include "platform/BitmapFile.h"
+#include "pictures/BitmapFile.h"
 #include "platform/Exception.h"
 
 
@@ -50,7 +50,10 @@ bool ReadUpTo(QByteArray& bytes, qint64 size)
 void ReadBitmapRest(QByteArray& bytes)
 {
     std::optional<BitmapHeader> header;
-    for (qint64 size = 64; !(header = ReadBitmapHeader(bytes)); size *= 2)
+    for (qint64 size = 64;
+         !(header = ReadBitmapHeader({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                      static_cast<std::size_t>(bytes.size())}));
+         size *= 2)
         if (size > HeaderBytes || ReadUpTo(bytes, size))
             return;  // no headers: the decoder says so
     CheckPictureSize(header->Width, header->Height < 0 ? -header->Height : header->Height);

@@ -2,8 +2,8 @@
 // from the file or from its bytes; bit fields scaled here; the other depths
 // in BitmapDepths.cpp.
 #include "imaging/Bands.h"
-#include "platform/BitmapDepths.h"
-#include "platform/BitmapFile.h"
+#include "pictures/BitmapDepths.h"
+#include "pictures/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/PictureSteps.h"
 
@@ -134,8 +134,10 @@ PixelBuffer BitFieldPixels(const BitmapHeader& header, const QByteArray& bytes)
 
 TBitmap DecodeBitmap(const QByteArray& bytes, const PictureKind& kind)
 {
-    const QString kindName = QString::fromLatin1(kind.Name);
-    const std::optional<BitmapHeader> header = ReadBitmapHeader(bytes);
+    const std::string kindName = kind.Name;
+    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                             static_cast<std::size_t>(bytes.size()));
+    const std::optional<BitmapHeader> header = ReadBitmapHeader(file);
     if (!header)
         throw InvalidPicture(kindName);
     CheckBitmapHeader(*header, bytes.size(), kindName);
@@ -152,8 +154,7 @@ TBitmap DecodeBitmap(const QByteArray& bytes, const PictureKind& kind)
         return TBitmap(BitFieldPixels(*header, bytes));
     if (!IsOtherDepth(*header))
         throw InvalidPicture(kindName);
-    return TBitmap(OtherDepthPixels(
-        *header, {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())}));
+    return TBitmap(OtherDepthPixels(*header, file));
 }
 
 TBitmap ReadBitmapFile(int fd, std::int64_t fileSize, const PictureKind& kind)
@@ -161,10 +162,11 @@ TBitmap ReadBitmapFile(int fd, std::int64_t fileSize, const PictureKind& kind)
     const std::optional<QByteArray> start = ReadBytes(fd, 0, HeaderBytes, HeaderBytes);
     if (!start)
         return ReadWholeFile(fd, fileSize, kind);
-    const std::optional<BitmapHeader> header = ReadBitmapHeader(*start);
+    const std::optional<BitmapHeader> header = ReadBitmapHeader(
+        {reinterpret_cast<const std::uint8_t*>(start->constData()), static_cast<std::size_t>(start->size())});
     if (!header || !IsPlain24Bit(*header))
         return ReadWholeFile(fd, fileSize, kind);
-    CheckBitmapHeader(*header, fileSize, QString::fromLatin1(kind.Name));
+    CheckBitmapHeader(*header, fileSize, kind.Name);
     return TBitmap(Plain24BitPixels(*header, kind, [fd](std::int64_t offset, const iovec* rows, int count) {
         return ReadConsecutiveRows(fd, offset, rows, count);
     }));

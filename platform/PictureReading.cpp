@@ -3,7 +3,7 @@
 // CodecSteps.cpp).
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
-#include "platform/IconFile.h"
+#include "pictures/IconFile.h"
 #include "platform/PictureFile.h"
 #include "platform/PictureSteps.h"
 

@@ -3,7 +3,7 @@
 // write checked.
 #include "pictures/AtomicFile.h"
 #include "pictures/DescriptorWriting.h"
-#include "platform/BitmapFile.h"
+#include "pictures/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
 #include "pictures/FilledRows.h"
@@ -38,8 +38,8 @@ try {
 bool WriteBitmap(int fd, const PictureToWrite& picture)
 {
     const imaging::ConstPixelRows& rows = picture.Rows;
-    QByteArray headers = Bitmap24Headers(rows.Width, rows.Height);
-    std::vector<iovec> part{{headers.data(), static_cast<std::size_t>(headers.size())}};
+    std::vector<std::uint8_t> headers = Bitmap24Headers(rows.Width, rows.Height);
+    std::vector<iovec> part{{headers.data(), headers.size()}};
     if (!WriteAll(fd, part))
         return false;
     const std::vector<iovec> fileRows = RowsInFileOrder(rows, false);

@@ -5,7 +5,7 @@
 #include "imaging/Operations.h"
 #include "imaging/SettingText.h"
 #include "imaging/Threads.h"
-#include "platform/BitmapFile.h"
+#include "pictures/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
 #include "platform/PictureFile.h"
@@ -232,8 +232,10 @@ py::tuple ResultShape(const std::string& name, py::ssize_t height, py::ssize_t w
 // The size is not bounded, as the rows are never held whole.
 py::tuple BitmapLayout(const py::bytes& start, std::int64_t fileSize)
 {
-    const std::optional<BitmapHeader> header = ReadBitmapHeader(QByteArray::fromStdString(std::string(start)));
-    const QString kindName = QLatin1String(BitmapKind().Name);
+    const std::string bytes(start);
+    const std::optional<BitmapHeader> header =
+        ReadBitmapHeader({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    const std::string kindName = BitmapKind().Name;
     if (header && !IsPlain24Bit(*header))
         throw py::value_error("only 24-bit uncompressed bitmaps open in bands; bmplab.read reads the others");
     if (!header || header->Width <= 0 || header->Height == 0 || header->Width > INT_MAX ||
@@ -252,8 +254,8 @@ py::bytes BitmapHeaders(int width, int height)
     if (width < 1 || height < 1 || RowBytes(width) * static_cast<std::int64_t>(height) > UINT32_MAX - 54)
         throw py::value_error("a bitmap file holds at most 4 GB of pixels, not " + std::to_string(width) + " x " +
                               std::to_string(height));
-    const QByteArray headers = Bitmap24Headers(width, height);
-    return py::bytes(headers.constData(), headers.size());
+    const std::vector<std::uint8_t> headers = Bitmap24Headers(width, height);
+    return py::bytes(reinterpret_cast<const char*>(headers.data()), headers.size());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Icons read by our own code as they were read before: masks, transparency
 // and what makes an icon invalid, on icons built here.
 #include "pictures/Exception.h"
-#include "platform/IconFile.h"
+#include "pictures/IconFile.h"
 
 #include <gtest/gtest.h>
 

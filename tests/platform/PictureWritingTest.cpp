@@ -2,7 +2,7 @@
 // as it was and nothing left behind; devices and FIFOs are written into.
 #include "platform/Exception.h"
 #include "platform/PictureFile.h"
-#include "platform/BitmapFile.h"
+#include "pictures/BitmapFile.h"
 #include "platform/TBitmap.h"
 #include "tests/platform/AllocationFault.h"
 #include "tests/platform/SystemSeams.h"
@@ -55,7 +55,8 @@ TEST_P(WriterTest, ABitmapIsTheRowsBottomFirstBehindTheirHeaders)
     WritePictureFile(picture.SourceRows(), BitmapKind(), name);
     const QByteArray bytes = ReadFile(name);
     ASSERT_EQ(bytes.size(), 54 + 3 * 16);
-    QByteArray expected = Bitmap24Headers(5, 3);
+    const std::vector<std::uint8_t> headers = Bitmap24Headers(5, 3);
+    QByteArray expected(reinterpret_cast<const char*>(headers.data()), static_cast<qsizetype>(headers.size()));
     for (int y = 2; y >= 0; --y)
         expected += QByteArray(reinterpret_cast<const char*>(picture.ScanLine(y)), 16);
     EXPECT_EQ(bytes, expected);

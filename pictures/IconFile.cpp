@@ -1,4 +1,4 @@
-#include "platform/IconFile.h"
+#include "pictures/IconFile.h"
 
 #include "pictures/ByteSources.h"
 #include "pictures/CodecReading.h"

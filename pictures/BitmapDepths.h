@@ -5,7 +5,7 @@
 // 1, 4 or 8 bits, uncompressed or run-length encoded, 24 bits under a core
 // header, and 32 bits without masks.
 
-#include "platform/BitmapFile.h"
+#include "pictures/BitmapFile.h"
 #include "pictures/PixelBuffer.h"
 
 #include <cstdint>

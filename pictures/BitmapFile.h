@@ -6,13 +6,12 @@
 
 #include "imaging/PixelRows.h"
 
-#include <QByteArray>
-#include <QString>
-
 #include <sys/uio.h>
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 // What the headers of a bitmap file claim.
@@ -32,7 +31,7 @@ struct BitmapHeader {
 
 // The file header and the core (12-byte) or info (40 bytes and more) header
 // at the start of bytes, or nothing when bytes are too short for them.
-std::optional<BitmapHeader> ReadBitmapHeader(const QByteArray& bytes);
+std::optional<BitmapHeader> ReadBitmapHeader(std::span<const std::uint8_t> bytes);
 
 bool IsRunLengthEncoded(const BitmapHeader& header);
 
@@ -56,11 +55,11 @@ std::optional<std::int64_t> BitmapDataEnd(const BitmapHeader& header);
 // system resources" when the picture is too large to hold or, for a bitmap
 // of another depth, larger than 2^28 pixels (the bound such bitmaps have
 // always had).
-void CheckBitmapHeader(const BitmapHeader& header, std::int64_t fileSize, const QString& kindName);
+void CheckBitmapHeader(const BitmapHeader& header, std::int64_t fileSize, const std::string& kindName);
 
 // The 54 bytes of headers of a 24-bit bitmap file of width x height pixels,
 // rows stored bottom first.
-QByteArray Bitmap24Headers(int width, int height);
+std::vector<std::uint8_t> Bitmap24Headers(int width, int height);
 
 // One entry per row of a 24-bit picture (RowBytes(Width) bytes each,
 // padding included) in the order a bottom-first file stores them, or top

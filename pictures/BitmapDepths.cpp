@@ -1,4 +1,4 @@
-#include "platform/BitmapDepths.h"
+#include "pictures/BitmapDepths.h"
 
 #include "pictures/Exception.h"
 
