@@ -8,8 +8,8 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <span>
 #include <new>
+#include <span>
 #include <vector>
 
 namespace pictures {
@@ -152,6 +152,13 @@ void AppendLittleEndian(std::vector<std::uint8_t>& to, std::uint32_t value, int 
         to.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
+// Whether the encoder wrote its header and then the picture's one chunk, as
+// it does for an opaque picture without metadata.
+bool IsSimpleFile(const std::vector<std::uint8_t>& file)
+{
+    return file.size() > 20 && (std::memcmp(&file[12], "VP8 ", 4) == 0 || std::memcmp(&file[12], "VP8L", 4) == 0);
+}
+
 // The encoder's file (its header, then the picture's one chunk) in the
 // extended format, which carries a profile: VP8X and ICCP before that chunk.
 std::vector<std::uint8_t> WithProfile(const std::vector<std::uint8_t>& simple, std::span<const std::uint8_t> profile,
@@ -234,19 +241,6 @@ DecodedFacts DecodeFile(ByteSource& bytes, RowsDestination& destination)
     return facts;
 }
 
-}  // namespace
-
-DecodedFacts DecodeWebp(ByteSource& bytes, RowsDestination& destination)
-{
-    try {
-        return DecodeFile(bytes, destination);
-    } catch (const std::bad_alloc&) {
-        throw CodecFailure{CodecFailure::OutOfResources};
-    }
-}
-
-namespace {
-
 // The encoder's bytes into sink; false when it fails.
 bool EncodeInto(const Encoding& picture, ByteSink& sink)
 {
@@ -274,13 +268,22 @@ bool EncodeInto(const Encoding& picture, ByteSink& sink)
 
 }  // namespace
 
+DecodedFacts DecodeWebp(ByteSource& bytes, RowsDestination& destination)
+{
+    try {
+        return DecodeFile(bytes, destination);
+    } catch (const std::bad_alloc&) {
+        throw CodecFailure{CodecFailure::OutOfResources};
+    }
+}
+
 bool EncodeWebp(const Encoding& picture, ByteSink& bytes)
 {
     if (picture.ColourProfile.empty())
         return EncodeInto(picture, bytes);
     try {
         BytesInMemory simple;
-        if (!EncodeInto(picture, simple))
+        if (!EncodeInto(picture, simple) || !IsSimpleFile(simple.Bytes))
             return false;
         const std::vector<std::uint8_t> file =
             WithProfile(simple.Bytes, picture.ColourProfile, picture.Rows.Width, picture.Rows.Height);
