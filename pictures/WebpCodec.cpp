@@ -8,16 +8,18 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <span>
 #include <new>
+#include <span>
 #include <vector>
 
 namespace pictures {
 namespace {
 
 // Bytes are handed to the decoder in pieces of this size, and the rows it
-// has finished are passed on after each.
-constexpr std::size_t PieceBytes = 64 * 1024;
+// has finished are passed on after each. The lossless decoder goes back to
+// its last saved state each time it runs out of bytes, so the pieces are
+// large.
+constexpr std::size_t PieceBytes = 1024 * 1024;
 
 // At most this many pixels for each byte of a file: a loose bound, as the
 // most compressible pictures hold far fewer (a lossless one of a single
@@ -29,18 +31,41 @@ struct DeleteDecoder {
     void operator()(WebPIDecoder* decoder) const { WebPIDelete(decoder); }
 };
 
+// The next piece of the file, full unless the file ends first (a pipe hands
+// out less at a time); empty at the end.
+void ReadPiece(ByteSource& bytes, std::vector<std::uint8_t>& piece)
+{
+    piece.resize(PieceBytes);
+    std::size_t filled = 0;
+    while (filled < PieceBytes) {
+        const std::size_t read = bytes.Read(piece.data() + filled, PieceBytes - filled);
+        if (read == 0)
+            break;
+        filled += read;
+    }
+    piece.resize(filled);
+}
+
+// Another piece of the file after those read; invalid when there is none.
+void ReadMore(ByteSource& bytes, std::vector<std::uint8_t>& read)
+{
+    std::vector<std::uint8_t> piece;
+    ReadPiece(bytes, piece);
+    if (piece.empty())
+        throw CodecFailure{CodecFailure::Invalid};
+    read.insert(read.end(), piece.begin(), piece.end());
+}
+
 // The file's first bytes, as many as say what picture it holds.
 std::vector<std::uint8_t> ReadHeader(ByteSource& bytes, WebPBitstreamFeatures& features)
 {
     std::vector<std::uint8_t> header;
     for (;;) {
-        const std::size_t had = header.size();
-        header.resize(had + PieceBytes);
-        header.resize(had + bytes.Read(header.data() + had, PieceBytes));
+        ReadMore(bytes, header);
         const VP8StatusCode status = WebPGetFeatures(header.data(), header.size(), &features);
         if (status == VP8_STATUS_OK)
             return header;
-        if (status != VP8_STATUS_NOT_ENOUGH_DATA || header.size() == had)
+        if (status != VP8_STATUS_NOT_ENOUGH_DATA)
             throw CodecFailure{CodecFailure::Invalid};
     }
 }
@@ -48,16 +73,6 @@ std::vector<std::uint8_t> ReadHeader(ByteSource& bytes, WebPBitstreamFeatures& f
 std::uint32_t LittleEndian32(const std::uint8_t* bytes)
 {
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
-}
-
-// Another piece of the file after those read; invalid when there is none.
-void ReadMore(ByteSource& bytes, std::vector<std::uint8_t>& read)
-{
-    const std::size_t had = read.size();
-    read.resize(had + PieceBytes);
-    read.resize(had + bytes.Read(read.data() + had, PieceBytes));
-    if (read.size() == had)
-        throw CodecFailure{CodecFailure::Invalid};
 }
 
 // The ICC profile of a file in the extended format, which says it has one,
@@ -137,6 +152,13 @@ void AppendLittleEndian(std::vector<std::uint8_t>& to, std::uint32_t value, int 
         to.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
+// Whether the encoder wrote its header and then the picture's one chunk, as
+// it does for an opaque picture without metadata.
+bool IsSimpleFile(const std::vector<std::uint8_t>& file)
+{
+    return file.size() > 20 && (std::memcmp(&file[12], "VP8 ", 4) == 0 || std::memcmp(&file[12], "VP8L", 4) == 0);
+}
+
 // The encoder's file (its header, then the picture's one chunk) in the
 // extended format, which carries a profile: VP8X and ICCP before that chunk.
 std::vector<std::uint8_t> WithProfile(const std::vector<std::uint8_t>& simple, std::span<const std::uint8_t> profile,
@@ -204,15 +226,13 @@ DecodedFacts DecodeFile(ByteSource& bytes, RowsDestination& destination)
         int last = 0;
         if (WebPIDecGetRGB(decoder.get(), &last, nullptr, nullptr, nullptr) && last > arrived)
             destination.Arrived(arrived = last);
-        piece.resize(PieceBytes);
-        piece.resize(bytes.Read(piece.data(), PieceBytes));
+        ReadPiece(bytes, piece);
         if (piece.empty())
             throw CodecFailure{CodecFailure::Invalid};  // cut short
     }
     // The chunks after the picture's (metadata) must be there too.
     while (received < stated) {
-        piece.resize(PieceBytes);
-        piece.resize(bytes.Read(piece.data(), PieceBytes));
+        ReadPiece(bytes, piece);
         if (piece.empty())
             throw CodecFailure{CodecFailure::Invalid};
         received += piece.size();
@@ -220,19 +240,6 @@ DecodedFacts DecodeFile(ByteSource& bytes, RowsDestination& destination)
     destination.Arrived(rows.Height);
     return facts;
 }
-
-}  // namespace
-
-DecodedFacts DecodeWebp(ByteSource& bytes, RowsDestination& destination)
-{
-    try {
-        return DecodeFile(bytes, destination);
-    } catch (const std::bad_alloc&) {
-        throw CodecFailure{CodecFailure::OutOfResources};
-    }
-}
-
-namespace {
 
 // The encoder's bytes into sink; false when it fails.
 bool EncodeInto(const Encoding& picture, ByteSink& sink)
@@ -261,13 +268,22 @@ bool EncodeInto(const Encoding& picture, ByteSink& sink)
 
 }  // namespace
 
+DecodedFacts DecodeWebp(ByteSource& bytes, RowsDestination& destination)
+{
+    try {
+        return DecodeFile(bytes, destination);
+    } catch (const std::bad_alloc&) {
+        throw CodecFailure{CodecFailure::OutOfResources};
+    }
+}
+
 bool EncodeWebp(const Encoding& picture, ByteSink& bytes)
 {
     if (picture.ColourProfile.empty())
         return EncodeInto(picture, bytes);
     try {
         BytesInMemory simple;
-        if (!EncodeInto(picture, simple))
+        if (!EncodeInto(picture, simple) || !IsSimpleFile(simple.Bytes))
             return false;
         const std::vector<std::uint8_t> file =
             WithProfile(simple.Bytes, picture.ColourProfile, picture.Rows.Width, picture.Rows.Height);

@@ -36,7 +36,7 @@ const Encoder Encoders[] = {
 
 class WebpEncoders : public testing::TestWithParam<Encoder> {};
 
-TEST_P(WebpEncoders, DecodeToTheReferenceDecodersPixelsAsTheyArrive)
+TEST_P(WebpEncoders, DecodeToTheReferenceDecodersPixels)
 {
     const Encoder& encoder = GetParam();
     const TestPicture picture(203, 150);
@@ -53,9 +53,6 @@ TEST_P(WebpEncoders, DecodeToTheReferenceDecodersPixelsAsTheyArrive)
     EXPECT_EQ(decoded.Height, reference.Height);
     EXPECT_EQ(decoded.Packed(), reference.Pixels);
     EXPECT_EQ(decoded.ArrivedRows.back(), picture.Height);
-    if (file.size() > 3 * source.Piece) {
-        EXPECT_GT(decoded.ArrivedRows.size(), 2u) << "rows arrive as the bytes do";
-    }
     if (std::string(encoder.Name).starts_with("lossless")) {
         EXPECT_EQ(decoded.Packed(), picture.Pixels);
     }
@@ -63,6 +60,30 @@ TEST_P(WebpEncoders, DecodeToTheReferenceDecodersPixelsAsTheyArrive)
 
 INSTANTIATE_TEST_SUITE_P(Encoders, WebpEncoders, testing::ValuesIn(Encoders),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(WebpCodec, RowsArriveAsTheBytesDo)
+{
+    // Noise, which no encoder makes much smaller than its pixels: a file of
+    // more than one of the pieces the decoder is handed (1 MB).
+    TestPicture picture(800, 600);
+    unsigned noise = 99;
+    for (std::uint8_t& level : picture.Pixels) {
+        noise = noise * 1103515245 + 12345;
+        level = static_cast<std::uint8_t>(noise >> 23);
+    }
+    ToolFolder folder;
+    WritePng(folder, picture);
+    ASSERT_TRUE(folder.Run("cwebp -lossless -z 0 in.png -o out.webp"));
+    const Bytes file = ReadFileBytes(folder / "out.webp");
+    ASSERT_GT(file.size(), 1u << 20);
+    MemorySource pipe(file);
+    pipe.AsPipe = true;
+    MemoryDestination decoded;
+    DecodeWebp(pipe, decoded);
+    EXPECT_EQ(decoded.Packed(), picture.Pixels);
+    EXPECT_GE(decoded.ArrivedRows.size(), 2u);
+    EXPECT_LT(decoded.ArrivedRows.front(), picture.Height);
+}
 
 CodecFailure::Reason FailureOf(const Bytes& file, MemoryDestination& destination)
 {
