@@ -190,7 +190,16 @@ PixelBuffer ColoursOfIndexes(Indexes& indexes, const std::vector<Colour>& palett
     return pixels;
 }
 
-// Rows of 24 or 32 bits per pixel, blue first, a fourth byte ignored.
+// A 5-bit channel widened to 8 bits by a shift alone (full intensity is
+// 248), as the earlier reader widened the 16-bit pixels of core and OS/2
+// headers; those of the other headers are scaled (HasBitFields).
+std::uint8_t Widened(std::uint32_t value)
+{
+    return static_cast<std::uint8_t>(value << 3);
+}
+
+// Rows of 16 (5 bits a channel), 24 or 32 bits per pixel, blue first, a
+// fourth byte ignored.
 PixelBuffer DirectPixels(const BitmapHeader& header, std::span<const std::uint8_t> bytes)
 {
     const int width = static_cast<int>(header.Width), height = HeightOf(header);
@@ -201,8 +210,16 @@ PixelBuffer DirectPixels(const BitmapHeader& header, std::span<const std::uint8_
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* from = bytes.data() + header.PixelsStart + rowBytes * y;
         std::uint8_t* to = rows.ScanLine(header.Height < 0 ? y : height - 1 - y);
-        for (int x = 0; x < width; ++x)
-            std::memcpy(to + 3 * x, from + pixelBytes * x, 3);
+        for (int x = 0; x < width; ++x) {
+            if (pixelBytes == 2) {
+                const std::uint32_t pixel = from[2 * x] | (from[2 * x + 1] << 8);
+                to[3 * x] = Widened(pixel & 0x1F);
+                to[3 * x + 1] = Widened((pixel >> 5) & 0x1F);
+                to[3 * x + 2] = Widened((pixel >> 10) & 0x1F);
+            } else {
+                std::memcpy(to + 3 * x, from + pixelBytes * x, 3);
+            }
+        }
     }
     pixels.ClearPadding();
     return pixels;
@@ -222,6 +239,7 @@ bool IsOtherDepth(const BitmapHeader& header)
     case 8:
         return (header.Compression == NoCompression || header.Compression == (header.BitsPerPixel == 8 ? Rle8 : Rle4))
                && ColoursOf(header) <= 256;
+    case 16:  // bit fields under the other headers: HasBitFields
     case 24:
     case 32: return header.Compression == NoCompression;
     default: return false;

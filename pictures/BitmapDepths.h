@@ -2,8 +2,8 @@
 
 // The bitmaps that are neither plain 24-bit rows nor bit fields, decoded by
 // this program as Qt's bitmap reader decoded them before: palette indexes of
-// 1, 4 or 8 bits, uncompressed or run-length encoded, 24 bits under a core
-// header, and 32 bits without masks.
+// 1, 4 or 8 bits, uncompressed or run-length encoded, 16 bits under a core
+// or OS/2 header, 24 bits under a core header, and 32 bits without masks.
 
 #include "pictures/BitmapFile.h"
 #include "pictures/PixelBuffer.h"
