@@ -62,11 +62,14 @@ QString SettingEntry(const imaging::OperationSetting& setting)
 QString HelpText(int threads)
 {
     QString text = QStringLiteral(
-        "Usage: bmplab-cli OPERATION [OPTION]... INPUT OUTPUT\n"
-        "  or:  bmplab-cli OPERATION [OPTION]... -o DIR INPUT...\n"
+        "Usage: bmplab-cli OPERATION [OPTION]... [+ OPERATION [OPTION]...]... INPUT OUTPUT\n"
+        "  or:  bmplab-cli OPERATION [OPTION]... [+ OPERATION [OPTION]...]... -o DIR INPUT...\n"
         "  or:  bmplab-cli --help | --version\n"
         "Runs one of bmplab's operations on the picture INPUT and writes the result\n"
         "to OUTPUT, or, with -o, on every INPUT, writing each result into DIR.\n"
+        "A chain (gray + binarize -t 100 + rotate -a 30) runs its operations in order,\n"
+        "each on the last one's result, with one decoding and one encoding; each takes\n"
+        "its own options.\n"
         "\n"
         "Operations:\n");
     for (const imaging::Operation& operation : imaging::Operations()) {

@@ -45,7 +45,7 @@ int PrintToStandardOutput(const QString& text)
 
 int RunOne(const Request& request)
 {
-    const FileRun run = RunFile(*request.Operation, request.SettingValue, request.Inputs.front(),
+    const FileRun run = RunFile(request.Steps, request.Inputs.front(),
                                 *request.OutputKind, request.Quality.value_or(request.OutputKind->DefaultQuality),
                                 request.Output);
     if (run.Failure.isEmpty())

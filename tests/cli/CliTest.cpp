@@ -262,6 +262,15 @@ TEST(Cli, UsageErrorsSayTheProblemInOneLineAndExitTwo)
         {{"rotate", "-o", "out", "-a", "x", "a.bmp"}, "'x' is not a valid integer value"},
         {{"binarize", "-t1x", "a.bmp", "b.bmp"}, "option '-t' takes a whole number 0..255, not '1x'"},
         {{"gray", "-t100", "a.bmp", "b.bmp"}, "gray takes no option '-t'"},
+        // Chains: each option belongs to the operation whose part it is in.
+        {{"gray", "+", "a.bmp", "b.bmp"}, "unknown operation 'a.bmp'"},
+        {{"gray", "a.bmp", "b.bmp", "+"}, "no operation given after '+'"},
+        {{"gray", "+", "+", "negative", "a.bmp", "b.bmp"}, "no operation given after '+'"},
+        {{"gray", "+", "blur", "a.bmp", "b.bmp"}, "unknown operation 'blur'"},
+        {{"gray", "-t", "100", "+", "binarize", "a.bmp", "b.bmp"}, "gray takes no option '-t'"},
+        {{"binarize", "+", "gray", "-t", "100", "a.bmp", "b.bmp"}, "gray takes no option '-t'"},
+        {{"binarize", "+", "rotate", "-t", "100", "a.bmp", "b.bmp"}, "rotate takes no option '-t'"},
+        {{"gray", "+", "binarize", "a.bmp"}, "gray + binarize takes INPUT and OUTPUT, or -o DIR and INPUT..."},
     };
     for (const UsageCase& c : cases) {
         CliFolder folder;
