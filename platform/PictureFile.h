@@ -116,9 +116,13 @@ TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind);
 // a JPEG's or PNG's ICC profile comes along with the pixels, unchanged.
 TBitmap DecodePicture(const QByteArray& bytes, const PictureKind& kind);
 
-// Decodes bytes of the kind their first bytes claim, as DecodePicture does;
-// raises "Unknown picture kind" when they claim none (standard input).
-TBitmap DecodePictureOfContent(const QByteArray& bytes);
+// Reads a picture from the stream fd (standard input, say) to its end, of
+// the kind its first bytes claim, as ReadPictureFile reads a file: raises
+// "Unknown picture kind" when they claim none, after at most 16 bytes; a
+// bitmap is held to the size its headers claim (no more is read) and a PNG
+// beyond the bound fails once its size is read; "Cannot open file <name>"
+// when reading fails; and otherwise what DecodePicture raises.
+TBitmap ReadPictureStream(int fd, const QString& name);
 
 // Any Qt image as 24-bit pixels, converted on the calling thread.
 PixelBuffer PixelsOfImage(const QImage& image);

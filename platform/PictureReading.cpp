@@ -96,14 +96,6 @@ TBitmap DecodePicture(const QByteArray& bytes, const PictureKind& kind)
     return kind.Decode(bytes, kind);
 }
 
-TBitmap DecodePictureOfContent(const QByteArray& bytes)
-{
-    const PictureKind* kind = PictureKindOfContent(bytes);
-    if (!kind)
-        throw UnknownPictureKind();
-    return DecodePicture(bytes, *kind);
-}
-
 TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind)
 {
     // Not blocking, so that a FIFO is refused instead of waited on.

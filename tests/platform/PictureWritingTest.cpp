@@ -352,6 +352,21 @@ TEST(PictureWriting, JpegQualityIs92UnlessGiven)
     EXPECT_NE(ReadFile(folder.filePath("default.jpg")), ReadFile(folder.filePath("50.jpg")));
 }
 
+
+// A picture read from a stream that holds bytes (a pipe, as standard input).
+TBitmap StreamPicture(const QByteArray& bytes)
+{
+    int ends[2];
+    if (pipe(ends) != 0 || write(ends[1], bytes.constData(), static_cast<std::size_t>(bytes.size())) != bytes.size())
+        ADD_FAILURE() << "no pipe";
+    close(ends[1]);
+    struct Closed {
+        int Fd;
+        ~Closed() { close(Fd); }
+    } reading{ends[0]};
+    return ReadPictureStream(ends[0], QStringLiteral("-"));
+}
+
 TEST(PictureKinds, NamesExtensionsAndFirstBytes)
 {
     EXPECT_EQ(PictureKindNamed(QStringLiteral("BMP")), &BitmapKind());
@@ -376,13 +391,13 @@ TEST(PictureKinds, NamesExtensionsAndFirstBytes)
         WritePictureFile(picture.SourceRows(), *kind, folder.filePath("out"));
         const QByteArray bytes = ReadFile(folder.filePath("out"));
         EXPECT_EQ(PictureKindOfContent(bytes), kind) << kind->Name;
-        EXPECT_EQ(TBitmap(DecodePictureOfContent(bytes)).Width(), 5) << kind->Name;
+        EXPECT_EQ(StreamPicture(bytes).Width(), 5) << kind->Name;
     }
     EXPECT_EQ(PictureKindOfContent(QByteArray("\0\0\1\0\1\0", 6)), &IconKind());
-    EXPECT_EQ(ErrorOf([] { DecodePictureOfContent("GIF89a"); }), "Unknown picture kind");
-    EXPECT_EQ(ErrorOf([] { DecodePictureOfContent(QByteArray()); }), "Unknown picture kind");
-    EXPECT_EQ(ErrorOf([] { DecodePictureOfContent("BM but no bitmap"); }), "Bitmap image is not valid");
-    EXPECT_EQ(ErrorOf([] { DecodePictureOfContent("\x89PNG\r\n\x1a\n and no more"); }), "PNG image is not valid");
+    EXPECT_EQ(ErrorOf([] { StreamPicture("GIF89a"); }), "Unknown picture kind");
+    EXPECT_EQ(ErrorOf([] { StreamPicture(QByteArray()); }), "Unknown picture kind");
+    EXPECT_EQ(ErrorOf([] { StreamPicture("BM but no bitmap"); }), "Bitmap image is not valid");
+    EXPECT_EQ(ErrorOf([] { StreamPicture("\x89PNG\r\n\x1a\n and no more"); }), "PNG image is not valid");
 }
 
 }  // namespace
