@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -33,11 +34,12 @@ struct LibraryState {
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-// libpng's memory through operator new, so that a failure is told apart
-// from an invalid file.
+// libpng's memory through functions of our own, so that a failure is told
+// apart from an invalid file. The C allocator's, since libpng frees some of
+// it with free() whatever function it is given.
 png_voidp Allocate(png_structp png, png_alloc_size_t size)
 {
-    void* memory = ::operator new(size, std::nothrow);
+    void* memory = std::malloc(size);
     if (!memory)
         static_cast<LibraryState*>(png_get_mem_ptr(png))->OutOfMemory = true;
     return memory;
@@ -45,7 +47,7 @@ png_voidp Allocate(png_structp png, png_alloc_size_t size)
 
 void Free(png_structp, png_voidp memory)
 {
-    ::operator delete(memory);
+    std::free(memory);
 }
 
 // The failure a libpng error stands for, thrown.
