@@ -1,6 +1,6 @@
 // Every declared operation on a 4000 x 3000 picture at its setting's
-// default, as the window and the command line run it (RunOperation: the
-// working copy, or the new picture an operation makes, included), on the
+// default, through RunOperation as the command line runs it (the working
+// copy, or the new picture an operation makes, included), on the
 // run's threads (BenchThreads.h). A new operation is timed here as soon as it
 // is declared.
 #include "BenchPicture.h"

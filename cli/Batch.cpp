@@ -76,7 +76,8 @@ FileRun Process(const BatchFile& file, const Request& request)
         return {file.Refusal};
     if (IsThereAndNotRegular(file.Result))
         return {QStringLiteral("%1 is not a regular file; not written").arg(QuotedName(file.Result))};
-    return RunFile(*request.Operation, request.SettingValue, file.Input, *file.Kind, request.Quality, file.Result);
+    return RunFile(request.Steps, file.Input, *file.Kind,
+                   request.Quality.value_or(file.Kind->DefaultQuality), file.Result);
 }
 
 QString ErrorLine(const BatchFile& file, const FileRun& run)

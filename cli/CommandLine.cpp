@@ -33,6 +33,7 @@ struct Found {
     const imaging::OperationSetting* Setting = nullptr;  // for OptionId::Setting
     QString Spelling;                          // "-t" or "--threshold", for messages
     QString Value;
+    std::size_t Part = 0;  // which operation's part of the line it is in
 };
 
 // A whole number written in decimal, with an optional sign, in min..max.
@@ -57,18 +58,21 @@ public:
 
     std::variant<Request, QString> Read()
     {
-        QStringList positional;
+        // The other arguments of each operation's part of the line.
+        std::vector<QStringList> parts(1);
         for (next_ = 0; next_ < arguments_.size();) {
             const QString argument = arguments_[next_++];
-            if (optionsEnded_ || !IsOption(argument)) {
-                positional << argument;
+            if (!optionsEnded_ && argument == QLatin1String("+")) {
+                parts.emplace_back();
+            } else if (optionsEnded_ || !IsOption(argument)) {
+                parts.back() << argument;
             } else if (argument == QLatin1String("--")) {
                 optionsEnded_ = true;
-            } else if (!TakeOption(argument)) {
+            } else if (!TakeOption(argument, parts.size() - 1)) {
                 return problem_;
             }
         }
-        return Complete(positional);
+        return Complete(parts);
     }
 
 private:
@@ -94,9 +98,10 @@ private:
                     found, takesValue);
     }
 
-    bool TakeOption(const QString& argument)
+    bool TakeOption(const QString& argument, std::size_t part)
     {
         Found found;
+        found.Part = part;
         bool takesValue = false;
         std::optional<QString> attached;
         if (argument.startsWith(QLatin1String("--"))) {
@@ -144,7 +149,7 @@ private:
         return false;
     }
 
-    std::variant<Request, QString> Complete(QStringList positional)
+    std::variant<Request, QString> Complete(std::vector<QStringList> parts)
     {
         Request request;
         for (const Found& found : found_) {
@@ -156,14 +161,24 @@ private:
         if (request.What != Request::Action::Operate)
             return request;
 
-        if (positional.isEmpty())
-            return QStringLiteral("no operation given");
-        const QString name = positional.takeFirst();
-        request.Operation = imaging::FindOperation(name.toStdString());
-        if (!request.Operation)
-            return QStringLiteral("unknown operation %1").arg(QuotedArgument(name));
-        if (const auto& setting = request.Operation->Setting)
-            request.SettingValue = setting->Default;
+        // Each part names its operation first; the files may stand in any part.
+        QStringList positional;
+        QStringList names;
+        for (QStringList& part : parts) {
+            if (part.isEmpty())
+                return request.Steps.empty() ? QStringLiteral("no operation given")
+                                             : QStringLiteral("no operation given after '+'");
+            const QString name = part.takeFirst();
+            Step step{imaging::FindOperation(name.toStdString())};
+            if (!step.Operation)
+                return QStringLiteral("unknown operation %1").arg(QuotedArgument(name));
+            if (const auto& setting = step.Operation->Setting)
+                step.SettingValue = setting->Default;
+            request.Steps.push_back(step);
+            names << name;
+            positional << part;
+        }
+        const QString name = names.join(QStringLiteral(" + "));
 
         for (const Found& found : found_)
             if (!TakeValue(found, request))
@@ -184,9 +199,9 @@ private:
             request.Output = positional[1];
             request.OutputKind = request.Format ? request.Format : WritableKindOfName(request.Output);
             if (!request.OutputKind)
-                return QStringLiteral("cannot write a picture of kind %1: OUTPUT should end in .bmp, .png, .jpg "
-                                      "or .jpeg, or give --format")
-                    .arg(QuotedArgument(QLatin1Char('.') + QFileInfo(request.Output).suffix()));
+                return QStringLiteral("cannot write a picture of kind %1: OUTPUT should end in %2, or give --format")
+                    .arg(QuotedArgument(QLatin1Char('.') + QFileInfo(request.Output).suffix()),
+                         QString::fromStdString(KindNamesListed(true, ".")));
         }
         return request;
     }
@@ -196,27 +211,28 @@ private:
         switch (found.Id) {
         case OptionId::Setting: {
             const imaging::OperationSetting& setting = *found.Setting;
-            if (!request.Operation->Setting || request.Operation->Setting->LongName != setting.LongName)
-                return Fail(QStringLiteral("%1 takes no option '%2'").arg(QLatin1String(request.Operation->Name),
+            Step& step = request.Steps[found.Part];
+            if (!step.Operation->Setting || step.Operation->Setting->LongName != setting.LongName)
+                return Fail(QStringLiteral("%1 takes no option '%2'").arg(QLatin1String(step.Operation->Name),
                                                                          found.Spelling));
             if (setting.TypedAsText) {
                 try {
-                    request.SettingValue = StrToInt(found.Value);
+                    step.SettingValue = StrToInt(found.Value);
                 } catch (const Exception& e) {
-                    return Fail(WithNamesQuoted(e.Message(), {found.Value}));
+                    return Fail(WithNamesQuoted(MessageOf(e), {found.Value}));
                 }
                 return true;
             }
-            return Number(found, setting.Min, setting.Max, request.SettingValue);
+            return Number(found, setting.Min, setting.Max, step.SettingValue);
         }
         case OptionId::Format:
             request.Format = WritableKindNamed(found.Value);
             if (!request.Format)
-                return Fail(QStringLiteral("cannot write a picture of kind %1: --format takes bmp, png, jpg or jpeg")
-                                .arg(QuotedArgument(found.Value)));
+                return Fail(QStringLiteral("cannot write a picture of kind %1: --format takes %2")
+                                .arg(QuotedArgument(found.Value), QString::fromStdString(KindNamesListed(true))));
             return true;
         case OptionId::Quality:
-            return Number(found, 1, 100, request.Quality);
+            return Number(found, 1, 100, request.Quality.emplace());
         case OptionId::OutputDir:
             if (found.Value.isEmpty())
                 return Fail(QStringLiteral("option '%1' needs a folder").arg(found.Spelling));

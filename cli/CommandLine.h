@@ -8,17 +8,23 @@
 
 #include <optional>
 #include <variant>
+#include <vector>
+
+// One operation of a chain, with its setting's value (a text typed as the
+// window's box takes it is read as the box reads it; the default when not
+// given).
+struct Step {
+    const imaging::Operation* Operation = nullptr;
+    int SettingValue = 0;
+};
 
 // What a well-formed command line asks for.
 struct Request {
     enum class Action { Operate, Help, Version };
     Action What = Action::Operate;
-    const imaging::Operation* Operation = nullptr;
-    // The setting's value (a text typed as the window's box takes it is read
-    // as the box reads it); the default when not given.
-    int SettingValue = 0;
+    std::vector<Step> Steps;  // run in order, each on the last one's result
     const PictureKind* Format = nullptr;  // --format's kind; nullptr when not given
-    int Quality = DefaultJpegQuality;
+    std::optional<int> Quality;  // --quality; the kind's DefaultQuality when not given
     std::optional<QString> OutputDir;  // a batch when set
     std::optional<int> Jobs;
     bool Quiet = false;
@@ -32,6 +38,8 @@ struct Request {
 // options before, between or after the other arguments; "--NAME VALUE",
 // "--NAME=VALUE", "-X VALUE" or "-XVALUE" ("-o DIR" apart only); "--" ends
 // the options. Any other argument beginning with "-" ("-", "-hat.bmp",
-// "-out.bmp") is a file name. Returns the request, or the problem in one line
+// "-out.bmp") is a file name. A "+" alone (before "--") starts the next
+// operation of a chain, and an operation's option belongs to the operation
+// whose part of the line it is in. Returns the request, or the problem in one line
 // for a usage error.
 std::variant<Request, QString> ReadRequest(const QStringList& arguments);

@@ -6,16 +6,8 @@
 
 #include <QString>
 
-// The command line's uses of the picture files of platform/: which kinds it
-// can write, reading INPUT and writing OUTPUT. "-" is standard input or
-// output.
-
-// The kind --format names (bmp, png, jpg or jpeg, case ignored) when it can
-// be written, or nullptr.
-const PictureKind* WritableKindNamed(const QString& name);
-// The kind that OUTPUT's name says: its extension's, BMP without one;
-// nullptr when the extension names no kind that can be written.
-const PictureKind* WritableKindOfName(const QString& fileName);
+// The command line's uses of the picture files of platform/: reading INPUT
+// and writing OUTPUT. "-" is standard input or output.
 
 // Reads INPUT as the window's Load reads it. Standard input's kind is told
 // from its first bytes, and no more of it is read than its kind claims.

@@ -28,13 +28,15 @@ bool ShortOfMemory()
 
 }  // namespace
 
-FileRun RunFile(const imaging::Operation& operation, int value, const QString& input, const PictureKind& kind,
-                int quality, const QString& output)
+FileRun RunFile(const std::vector<Step>& steps, const QString& input, const PictureKind& kind, int quality,
+                const QString& output)
 {
     try {
         TBitmap picture = ReadInput(input);
         const QByteArray profile = picture.ColourProfile();
-        RunOperationAndWrite(operation, value, std::move(picture),
+        for (auto step = steps.begin(); step + 1 != steps.end(); ++step)
+            picture = RunOperation(*step->Operation, step->SettingValue, std::move(picture));
+        RunOperationAndWrite(*steps.back().Operation, steps.back().SettingValue, std::move(picture),
                              [&](const imaging::ConstPixelRows& rows, const FilledRows& filled) {
                                  WriteOutput(rows, filled, kind, quality, output, profile);
                              });

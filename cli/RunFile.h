@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imaging/Operations.h"
+#include "cli/CommandLine.h"
 #include "platform/PictureFile.h"
 
 #include <QString>
@@ -11,8 +11,10 @@ struct FileRun {
     bool ShortOfMemory = false;  // whether it failed for memory
 };
 
-// Runs operation with value on INPUT and writes the result to OUTPUT as kind
-// (JPEG at quality), for a single run and each file of a batch alike. Never
-// throws: a failure is told in what it returns, OUTPUT left as it was.
-FileRun RunFile(const imaging::Operation& operation, int value, const QString& input, const PictureKind& kind,
-                int quality, const QString& output);
+// Runs the steps in order on INPUT, each on the last one's result, and
+// writes the last result to OUTPUT as kind (at quality), for a single run and
+// each file of a batch alike: one decoding and one encoding, the pixels those
+// of the single steps piped through BMP. Never throws: a failure is told in
+// what it returns, OUTPUT left as it was.
+FileRun RunFile(const std::vector<Step>& steps, const QString& input, const PictureKind& kind, int quality,
+                const QString& output);

@@ -45,8 +45,9 @@ int PrintToStandardOutput(const QString& text)
 
 int RunOne(const Request& request)
 {
-    const FileRun run = RunFile(*request.Operation, request.SettingValue, request.Inputs.front(),
-                                *request.OutputKind, request.Quality, request.Output);
+    const FileRun run = RunFile(request.Steps, request.Inputs.front(),
+                                *request.OutputKind, request.Quality.value_or(request.OutputKind->DefaultQuality),
+                                request.Output);
     if (run.Failure.isEmpty())
         return 0;
     PrintError(run.Failure);

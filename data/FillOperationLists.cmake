@@ -1,12 +1,17 @@
 # Makes OUTPUT from TEMPLATE: @PROJECT_VERSION@ and the lists of operations
-# that LISTER (data/OperationLists.cpp) prints from the one declaration.
+# and of kinds that LISTER (data/OperationLists.cpp) prints from their one
+# declaration (@OPERATION_MAN@, @KINDS_READ@ and the like).
 # cmake -DLISTER=... -DTEMPLATE=... -DOUTPUT=... -DPROJECT_VERSION=... -P FillOperationLists.cmake
-foreach(piece IN ITEMS man names value-options options)
+foreach(piece IN ITEMS man names value-options options kinds-read kinds-written kinds-man kinds-pattern)
   execute_process(COMMAND ${LISTER} ${piece} OUTPUT_VARIABLE text RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "${LISTER} ${piece} failed: ${failed}")
   endif()
-  string(TOUPPER "OPERATION_${piece}" name)
+  if(piece MATCHES "^kinds")
+    string(TOUPPER "${piece}" name)
+  else()
+    string(TOUPPER "OPERATION_${piece}" name)
+  endif()
   string(REPLACE "-" "_" name "${name}")
   set(${name} "${text}")
 endforeach()

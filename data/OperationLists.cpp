@@ -1,11 +1,17 @@
 // Prints what the manual page and the bash completion say about each
-// operation, made from the one declaration, for the build to put in place:
+// operation and each kind of picture, made from the one declaration of each,
+// for the build to put in place:
 //   operation-lists man             the manual page's OPERATIONS section
 //   operation-lists names           the operations' names
 //   operation-lists value-options   the options that take a value, as a case pattern
 //   operation-lists options         per operation with a setting, the completion's case branch
+//   operation-lists kinds-read      the names of the kinds read, as a text lists them
+//   operation-lists kinds-written   the names of the kinds written, apart
+//   operation-lists kinds-man       the same, as the manual page's --format shows them
+//   operation-lists kinds-pattern   the extensions of the kinds read, either case, as a glob pattern
 #include "imaging/Operations.h"
 #include "imaging/SettingText.h"
+#include "platform/PictureFile.h"
 
 #include <cstdio>
 #include <string>
@@ -88,6 +94,32 @@ std::string OptionBranches()
     return text;
 }
 
+std::string KindsWritten(const std::string& before, const std::string& after, const std::string& between)
+{
+    std::string text;
+    for (const KindName& named : PictureKindNames())
+        if (named.Kind->Writable) {
+            if (!text.empty())
+                text += between;
+            text.append(before).append(named.Name).append(after);
+        }
+    return text;
+}
+
+std::string KindsPattern()
+{
+    std::string text;
+    for (const KindName& named : PictureKindNames()) {
+        std::string upper = named.Name;
+        for (char& c : upper)
+            c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        if (!text.empty())
+            text += '|';
+        text.append(named.Name).append("|").append(upper);
+    }
+    return "@(" + text + ")";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -102,8 +134,18 @@ int main(int argc, char* argv[])
         text = ValueOptions();
     else if (piece == "options")
         text = OptionBranches();
+    else if (piece == "kinds-read")
+        text = KindNamesListed(false);
+    else if (piece == "kinds-written")
+        text = KindsWritten("", "", " ");
+    else if (piece == "kinds-man")
+        text = KindsWritten("\\fB", "\\fR", "|");
+    else if (piece == "kinds-pattern")
+        text = KindsPattern();
     else {
-        std::fputs("usage: operation-lists man|names|value-options|options\n", stderr);
+        std::fputs("usage: operation-lists man|names|value-options|options|kinds-read|kinds-written|kinds-man|"
+                   "kinds-pattern\n",
+                   stderr);
         return 2;
     }
     if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -6,15 +6,20 @@
 #include "platform/RunOperation.h"
 #include "platform/TPicture.h"
 
+#include <iterator>
 #include <vector>
 
 namespace {
 
-constexpr const char* Extensions[] = {"bmp", "jpg", "png", "ico"};
+// The kinds by the first byte of an input, through the registry; the
+// committed seeds (fuzz/make_corpus.py) start with these indexes.
+constexpr const char* Extensions[] = {"bmp", "jpg", "png", "ico", "tif", "webp", "heic", "avif"};
 constexpr int MaxSide = 512;
 
-// Every operation on a working copy, as the window runs it, at each end of
-// its setting's range and at its default.
+// Every operation through RunOperation on a copy of the picture (the command
+// line's whole-picture run; the window makes the same pixels part by part
+// with RunOperationInBackground), at each end of its setting's range and at
+// its default.
 void ProcessEveryWay(const TBitmap& picture)
 {
     for (const imaging::Operation& operation : imaging::Operations()) {
@@ -28,11 +33,16 @@ void ProcessEveryWay(const TBitmap& picture)
 
 }  // namespace
 
+const PictureKind& FuzzedKind(std::uint8_t first)
+{
+    return PictureKindOf(QStringLiteral("input.") + QLatin1String(Extensions[first % std::size(Extensions)]));
+}
+
 bool LoadAndProcess(std::span<const std::uint8_t> input)
 {
     if (input.empty())
         return false;
-    const PictureKind& kind = PictureKindOf(QStringLiteral("input.") + QLatin1String(Extensions[input[0] % 4]));
+    const PictureKind& kind = FuzzedKind(input[0]);
     const QByteArray bytes(reinterpret_cast<const char*>(input.data()) + 1, static_cast<qsizetype>(input.size() - 1));
     TBitmap picture;
     try {

@@ -22,7 +22,7 @@ namespace {
 // of one level in two channels never lie a multiple of 4096 bytes apart: the
 // processor takes two such places for one until it has compared the whole
 // addresses. Without the gaps, a binarized picture (few levels, each pixel's
-// three bytes equal) took a quarter longer to count than a colour one.
+// three bytes equal) counted markedly slower than a colour one.
 struct BandCounts {
     static constexpr int Copies = 4;
     std::uint32_t Gray[Copies][256];

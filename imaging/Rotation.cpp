@@ -104,8 +104,7 @@ constexpr std::uint32_t LastClearFraction = 0xFFFFFFFDu;  // 2^32 - 3
 // The fill goes tile by tile, so that the source rows a tile reads stay in
 // cache: only the first row of a tile meets them afresh, and its reads do
 // not wait on one another. (Asking for each pixel's source ahead of time
-// cost more than it saved: about 60 against 40 ms for 4000 x 3000 at 45
-// degrees on one thread.)
+// cost more than it saved: the tiles keep the source in cache already.)
 constexpr int TileHeight = 64;
 constexpr int TileWidth = 256;
 

@@ -1,8 +1,9 @@
 // Reading bitmap files: plain 24-bit rows straight into the picture's rows,
-// from the file or from its bytes; bit fields scaled here; every other
-// bitmap through Qt's reader.
+// from the file or from its bytes; bit fields scaled here; the other depths
+// in BitmapDepths.cpp.
 #include "imaging/Bands.h"
-#include "platform/BitmapFile.h"
+#include "pictures/BitmapDepths.h"
+#include "pictures/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/PictureSteps.h"
 
@@ -55,31 +56,6 @@ private:
 
 // Enough of a bitmap file's start to hold its headers.
 constexpr qsizetype HeaderBytes = 64 * 1024;
-
-// The picture Qt's bitmap reader writes into. Its run-length decoder leaves
-// the pixels that the runs skip untouched, and it reuses a destination of
-// the right size and format, so these start as palette index 0.
-QImage BitmapDestination(const BitmapHeader& header)
-{
-    if (!IsRunLengthEncoded(header))
-        return {};
-    const qint64 height = header.Height < 0 ? -header.Height : header.Height;
-    QImage image(static_cast<int>(header.Width), static_cast<int>(height), QImage::Format_Indexed8);
-    if (image.isNull())
-        throw OutOfResources();
-    image.fill(0);
-    return image;
-}
-
-// Run-length data as Qt's reader should meet it: when the data ends inside a
-// record, that reader takes a byte it never read (a run's colour, say) as a
-// pixel. Zeros complete any record (the longest, an absolute run, needs 256
-// bytes), then an end of bitmap follows at either alignment: "00 01" or
-// "01 00" (one pixel of index 0) and "00 01".
-QByteArray WithRunsCompleted(const QByteArray& bytes)
-{
-    return bytes + QByteArray(256, '\0') + QByteArray("\x01\x00\x00\x01", 4);
-}
 
 // Reads count rows that follow each other in a file, straight from fd at
 // offset, at most IOV_MAX of them per call.
@@ -158,8 +134,10 @@ PixelBuffer BitFieldPixels(const BitmapHeader& header, const QByteArray& bytes)
 
 TBitmap DecodeBitmap(const QByteArray& bytes, const PictureKind& kind)
 {
-    const QString kindName = QString::fromLatin1(kind.Name);
-    const std::optional<BitmapHeader> header = ReadBitmapHeader(bytes);
+    const std::string kindName = kind.Name;
+    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                             static_cast<std::size_t>(bytes.size()));
+    const std::optional<BitmapHeader> header = ReadBitmapHeader(file);
     if (!header)
         throw InvalidPicture(kindName);
     CheckBitmapHeader(*header, bytes.size(), kindName);
@@ -174,9 +152,9 @@ TBitmap DecodeBitmap(const QByteArray& bytes, const PictureKind& kind)
         }));
     if (HasBitFields(*header))
         return TBitmap(BitFieldPixels(*header, bytes));
-    if (IsRunLengthEncoded(*header))
-        return TBitmap(DecodeWithQt(WithRunsCompleted(bytes), kind, BitmapDestination(*header)).Pixels);
-    return TBitmap(DecodeWithQt(bytes, kind).Pixels);
+    if (!IsOtherDepth(*header))
+        throw InvalidPicture(kindName);
+    return TBitmap(OtherDepthPixels(*header, file));
 }
 
 TBitmap ReadBitmapFile(int fd, std::int64_t fileSize, const PictureKind& kind)
@@ -184,10 +162,11 @@ TBitmap ReadBitmapFile(int fd, std::int64_t fileSize, const PictureKind& kind)
     const std::optional<QByteArray> start = ReadBytes(fd, 0, HeaderBytes, HeaderBytes);
     if (!start)
         return ReadWholeFile(fd, fileSize, kind);
-    const std::optional<BitmapHeader> header = ReadBitmapHeader(*start);
+    const std::optional<BitmapHeader> header = ReadBitmapHeader(
+        {reinterpret_cast<const std::uint8_t*>(start->constData()), static_cast<std::size_t>(start->size())});
     if (!header || !IsPlain24Bit(*header))
         return ReadWholeFile(fd, fileSize, kind);
-    CheckBitmapHeader(*header, fileSize, QString::fromLatin1(kind.Name));
+    CheckBitmapHeader(*header, fileSize, kind.Name);
     return TBitmap(Plain24BitPixels(*header, kind, [fd](std::int64_t offset, const iovec* rows, int count) {
         return ReadConsecutiveRows(fd, offset, rows, count);
     }));

@@ -2,55 +2,47 @@
 
 #include "platform/FileNames.h"
 
-#include <new>
-
 Exception CannotOpenFile(const QString& fileName)
 {
-    return Exception(QStringLiteral("Cannot open file %1").arg(ReadableFileName(fileName)));
+    return CannotOpenFile(FileNameBytes(fileName).toStdString());
 }
 
 Exception CannotCreateFile(const QString& fileName)
 {
-    return Exception(QStringLiteral("Cannot create file %1").arg(ReadableFileName(fileName)));
+    return CannotCreateFile(FileNameBytes(fileName).toStdString());
 }
 
 Exception UnknownPictureExtension(const QString& extension)
 {
-    return Exception(QStringLiteral("Unknown picture file extension (.%1)").arg(ReadableFileName(extension)));
+    return UnknownPictureExtension(FileNameBytes(extension).toStdString());
 }
 
-Exception UnknownPictureKind()
-{
-    return Exception(QStringLiteral("Unknown picture kind"));
-}
-
-// kindName is "Bitmap" for bitmaps, which gives the platform's own text.
 Exception InvalidPicture(const QString& kindName)
 {
-    return Exception(QStringLiteral("%1 image is not valid").arg(kindName));
-}
-
-Exception OutOfResources()
-{
-    return Exception(QStringLiteral("Out of system resources"));
+    return InvalidPicture(kindName.toStdString());
 }
 
 Exception InvalidInteger(const QString& text)
 {
-    return Exception(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return Exception(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+}
+
+QString MessageOf(const Exception& exception)
+{
+    return QString::fromStdString(exception.Message());
 }
 
 QString CurrentExceptionText()
 {
+    const std::string message = CurrentExceptionMessage();
     try {
         throw;
-    } catch (const Exception& e) {
-        return e.Message();
-    } catch (const std::bad_alloc&) {
-        return OutOfResources().Message();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
+    } catch (const Exception&) {
+        return QString::fromStdString(message);
+    } catch (const std::exception&) {
+        // A standard library's text is in the locale's encoding.
+        return QString::fromLocal8Bit(message.c_str());
     } catch (...) {
-        return QStringLiteral("Unknown exception");
+        return QString::fromStdString(message);
     }
 }

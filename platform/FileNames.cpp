@@ -1,5 +1,7 @@
 #include "platform/FileNames.h"
 
+#include "pictures/FileNames.h"
+
 namespace {
 
 constexpr char16_t FirstByteStandIn = 0xDC80;  // stands for byte 0x80; bytes below 0x80 are always valid
@@ -17,36 +19,6 @@ char ByteOf(QChar standIn)
     return static_cast<char>(standIn.unicode() - FirstByteStandIn + 0x80);
 }
 
-// The length of the valid UTF-8 sequence at the start of bytes (1 to 4), or
-// 0 when it does not start with one.
-int ValidSequence(const unsigned char* bytes, qsizetype left)
-{
-    const unsigned char first = bytes[0];
-    int length;
-    char32_t least;
-    if (first < 0x80)
-        return 1;
-    if (first >= 0xC2 && first <= 0xDF)
-        length = 2, least = 0x80;
-    else if (first >= 0xE0 && first <= 0xEF)
-        length = 3, least = 0x800;
-    else if (first >= 0xF0 && first <= 0xF4)
-        length = 4, least = 0x10000;
-    else
-        return 0;
-    if (left < length)
-        return 0;
-    char32_t code = first & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        if ((bytes[i] & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (bytes[i] & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 }  // namespace
 
 QString FileNameOfBytes(const QByteArray& bytes)
@@ -54,7 +26,7 @@ QString FileNameOfBytes(const QByteArray& bytes)
     QString name;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     for (qsizetype at = 0; at < bytes.size();) {
-        const int length = ValidSequence(data + at, bytes.size() - at);
+        const int length = ValidUtf8Sequence(data + at, static_cast<std::size_t>(bytes.size() - at));
         if (length == 0) {
             name += QChar(char16_t(FirstByteStandIn + (data[at] - 0x80)));
             ++at;
@@ -91,12 +63,5 @@ QByteArray FileNameBytes(const QString& fileName)
 
 QString ReadableFileName(const QString& fileName)
 {
-    QString readable;
-    for (qsizetype at = 0; at < fileName.size(); ++at) {
-        if (IsByteStandIn(fileName, at))
-            readable += QString::asprintf("\\x%02X", static_cast<unsigned char>(ByteOf(fileName[at])));
-        else
-            readable += fileName[at];
-    }
-    return readable;
+    return QString::fromStdString(ReadableFileName(FileNameBytes(fileName).toStdString()));
 }

@@ -5,14 +5,18 @@
 // share.
 
 #include "imaging/PixelRows.h"
-#include "platform/AtomicFile.h"
+#include "pictures/AtomicFile.h"
+#include "pictures/CodecReading.h"
 #include "pictures/FilledRows.h"
-#include "platform/PixelBuffer.h"
+#include "pictures/PixelBuffer.h"
 #include "platform/TBitmap.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+
+#include <span>
+#include <string>
 
 struct PictureKind;
 
@@ -20,7 +24,7 @@ struct PictureKind;
 struct PictureToWrite {
     imaging::ConstPixelRows Rows;
     const PictureKind& Kind;
-    int Quality;                // JPEG: 1..100
+    int Quality;                // JPEG: 1..100; WebP: lossy at it, lossless when -1
     const FilledRows* Filled;   // nullptr when every row is final already
     QByteArray ColourProfile;   // the ICC profile a JPEG or PNG carries; none when empty
 };
@@ -28,10 +32,10 @@ struct PictureToWrite {
 // A kind of picture file, and the steps of reading and writing that differ
 // by kind.
 struct PictureKind {
-    const char* QtFormat;  // the Qt image format that reads (and writes) it
     const char* Name;      // as in "<Name> image is not valid"
     const char* Extension; // the extension a written file of this kind takes
     bool Writable;         // whether pictures are written as this kind
+    int DefaultQuality;    // what Quality a written file takes unless told
     // Reads an open regular file of fileSize bytes of this kind.
     TBitmap (*ReadFile)(int fd, std::int64_t fileSize, const PictureKind& kind);
     // Decodes a whole file's bytes of this kind.
@@ -39,6 +43,10 @@ struct PictureKind {
     // Writes the file's bytes to fd; false when a write fails or memory for
     // it cannot be had. nullptr for a kind that is not written.
     bool (*Write)(int fd, const PictureToWrite& picture);
+    // The codec library's decoder and encoder, for a kind read and written
+    // through one; nullptr otherwise.
+    Decoder CodecDecoder;
+    bool (*CodecEncoder)(const pictures::Encoding& picture, pictures::ByteSink& bytes);
 };
 
 // The kinds themselves.
@@ -46,23 +54,50 @@ const PictureKind& BitmapKind();
 const PictureKind& JpegKind();
 const PictureKind& PngKind();
 const PictureKind& IconKind();
+const PictureKind& WebpKind();
+const PictureKind& TiffKind();
+
+// Every kind, each once, in the order help texts list them.
+std::span<const PictureKind* const> PictureKinds();
+
+// The names that stand for kinds (extensions, --format's values), each
+// with its kind, in the order help texts list them.
+struct KindName {
+    const char* Name;
+    const PictureKind* Kind;
+};
+std::span<const KindName> PictureKindNames();
+
+// The names of every kind (writable set: of the kinds written) as a text
+// lists them: "bmp, png, jpg or jpeg", each name after prefix (".").
+std::string KindNamesListed(bool writable, const std::string& prefix = "");
 
 // The kind that reads a file, by the text after the last dot of its name,
-// compared without regard to case (bmp, jpg, jpeg, png, ico); raises
+// compared without regard to case (one of PictureKindNames); raises
 // "Unknown picture file extension (.%s)".
 const PictureKind& PictureKindOf(const QString& fileName);
 
-// The kind a name stands for (bmp, jpg, jpeg, png, ico, without regard to
+// The kind a name stands for (one of PictureKindNames, without regard to
 // case), as an option or an extension names it; nullptr for any other name.
 // Whether it can be written is the kind's Writable.
 const PictureKind* PictureKindNamed(const QString& name);
 
-// The kind Save writes under a file name: JPEG for .jpg and .jpeg, PNG for
-// .png, a bitmap for any other name.
+// The kind a name stands for when it is written (as --format names it), or
+// nullptr.
+const PictureKind* WritableKindNamed(const QString& name);
+// The kind a file name says it is written as, for the command line and the
+// Python module: its extension's, a bitmap without one; nullptr when the
+// extension names no kind that is written.
+const PictureKind* WritableKindOfName(const QString& fileName);
+
+// The kind Save writes under a file name: the kind its extension names when
+// that kind is written (JPEG for .jpg and .jpeg, PNG for .png, WebP for
+// .webp, TIFF for .tif and .tiff), a bitmap for any other name.
 const PictureKind& WrittenKindOf(const QString& fileName);
 
-// The kind the first bytes of a file claim (bitmap, PNG, JPEG, icon), or
-// nullptr when they claim none.
+// The kind the first bytes of a file claim (at least the first 16 of them:
+// bitmap, PNG, JPEG, icon, WebP, TIFF, HEIF, AVIF), or nullptr when they
+// claim none.
 const PictureKind* PictureKindOfContent(const QByteArray& bytes);
 
 // Reads a picture file of the given kind into 24-bit pixels. Raises "Cannot
@@ -81,14 +116,20 @@ TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind);
 // a JPEG's or PNG's ICC profile comes along with the pixels, unchanged.
 TBitmap DecodePicture(const QByteArray& bytes, const PictureKind& kind);
 
-// Decodes bytes of the kind their first bytes claim, as DecodePicture does;
-// raises "Unknown picture kind" when they claim none (standard input).
-TBitmap DecodePictureOfContent(const QByteArray& bytes);
+// Reads a picture from the stream fd (standard input, say) to its end, of
+// the kind its first bytes claim, as ReadPictureFile reads a file: raises
+// "Unknown picture kind" when they claim none, after at most 16 bytes; a
+// bitmap is held to the size its headers claim (no more is read) and a PNG
+// beyond the bound fails once its size is read; "Cannot open file <name>"
+// when reading fails; and otherwise what DecodePicture raises.
+TBitmap ReadPictureStream(int fd, const QString& name);
 
 // Any Qt image as 24-bit pixels, converted on the calling thread.
 PixelBuffer PixelsOfImage(const QImage& image);
 
 inline constexpr int DefaultJpegQuality = 92;
+// The quality that writes a WebP file lossless.
+inline constexpr int LosslessQuality = -1;
 
 // Pixels per metre that every written file states: 96 dots per inch, on
 // any screen.

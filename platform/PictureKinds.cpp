@@ -7,23 +7,33 @@
 #include <QFileInfo>
 
 #include <array>
+#include <vector>
+#include <cstring>
 
 namespace {
 
-constexpr PictureKind Bitmap{"bmp", "Bitmap", "bmp", true, ReadBitmapFile, DecodeBitmap, WriteBitmap};
-constexpr PictureKind Jpeg{"jpeg", "JPEG", "jpg", true, ReadWholeFile, DecodeJpeg, WriteJpeg};
-constexpr PictureKind Png{"png", "PNG", "png", true, ReadWholeFile, DecodePng, WritePng};
-constexpr PictureKind Icon{"ico", "Icon", "ico", false, ReadWholeFile, DecodeIcon, nullptr};
+constexpr PictureKind Bitmap{"Bitmap", "bmp", true, DefaultJpegQuality, ReadBitmapFile, DecodeBitmap, WriteBitmap, nullptr, nullptr};
+constexpr PictureKind Jpeg{"JPEG", "jpg", true, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, WriteWithCodec, pictures::DecodeJpeg, pictures::EncodeJpeg};
+constexpr PictureKind Png{"PNG", "png", true, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, WriteWithCodec, pictures::DecodePng, pictures::EncodePng};
+constexpr PictureKind Icon{"Icon", "ico", false, DefaultJpegQuality, ReadWholeFile, DecodeIcon, nullptr, nullptr, nullptr};
+// WebP is written lossless unless a quality is given: exact results are the point.
+constexpr PictureKind Webp{"WebP", "webp", true, LosslessQuality, ReadWithCodec, DecodeWithCodecOf, WriteWithCodec, pictures::DecodeWebp, pictures::EncodeWebp};
+constexpr PictureKind Tiff{"TIFF", "tif", true, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, WriteWithCodec, pictures::DecodeTiff, pictures::EncodeTiff};
+constexpr PictureKind Heif{"HEIF", "heic", false, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, nullptr, pictures::DecodeHeif, nullptr};
+constexpr PictureKind Avif{"AVIF", "avif", false, DefaultJpegQuality, ReadWithCodec, DecodeWithCodecOf, nullptr, pictures::DecodeHeif, nullptr};
 
-struct Registered {
-    const char* Extension;
-    const PictureKind* Kind;
+constexpr std::array<const PictureKind*, 8> kinds{&Bitmap, &Png, &Jpeg, &Webp, &Tiff, &Heif, &Avif, &Icon};
+
+constexpr std::array kindNames{
+    KindName{"bmp", &Bitmap}, KindName{"png", &Png},   KindName{"jpg", &Jpeg},   KindName{"jpeg", &Jpeg},
+    KindName{"webp", &Webp},  KindName{"tif", &Tiff},  KindName{"tiff", &Tiff},  KindName{"heic", &Heif},
+    KindName{"heif", &Heif},  KindName{"avif", &Avif}, KindName{"ico", &Icon},
 };
 
-constexpr std::array registeredKinds{
-    Registered{"bmp", &Bitmap}, Registered{"jpg", &Jpeg}, Registered{"jpeg", &Jpeg},
-    Registered{"png", &Png},    Registered{"ico", &Icon},
-};
+bool StartsWith(const QByteArray& bytes, qsizetype at, const char* text, qsizetype size)
+{
+    return bytes.size() >= at + size && std::memcmp(bytes.constData() + at, text, static_cast<std::size_t>(size)) == 0;
+}
 
 }  // namespace
 
@@ -31,12 +41,29 @@ const PictureKind& BitmapKind() { return Bitmap; }
 const PictureKind& JpegKind() { return Jpeg; }
 const PictureKind& PngKind() { return Png; }
 const PictureKind& IconKind() { return Icon; }
+const PictureKind& WebpKind() { return Webp; }
+const PictureKind& TiffKind() { return Tiff; }
+
+std::span<const PictureKind* const> PictureKinds() { return kinds; }
+std::span<const KindName> PictureKindNames() { return kindNames; }
+
+std::string KindNamesListed(bool writable, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const KindName& named : kindNames)
+        if (!writable || named.Kind->Writable)
+            names.push_back(prefix + named.Name);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return text;
+}
 
 const PictureKind* PictureKindNamed(const QString& name)
 {
-    for (const Registered& registered : registeredKinds)
-        if (name.compare(QLatin1String(registered.Extension), Qt::CaseInsensitive) == 0)
-            return registered.Kind;
+    for (const KindName& named : kindNames)
+        if (name.compare(QLatin1String(named.Name), Qt::CaseInsensitive) == 0)
+            return named.Kind;
     return nullptr;
 }
 
@@ -46,6 +73,18 @@ const PictureKind& PictureKindOf(const QString& fileName)
     if (const PictureKind* kind = PictureKindNamed(extension))
         return *kind;
     throw UnknownPictureExtension(extension);
+}
+
+const PictureKind* WritableKindNamed(const QString& name)
+{
+    const PictureKind* kind = PictureKindNamed(name);
+    return kind && kind->Writable ? kind : nullptr;
+}
+
+const PictureKind* WritableKindOfName(const QString& fileName)
+{
+    const QString extension = QFileInfo(fileName).suffix();
+    return extension.isEmpty() ? &Bitmap : WritableKindNamed(extension);
 }
 
 const PictureKind& WrittenKindOf(const QString& fileName)
@@ -64,5 +103,15 @@ const PictureKind* PictureKindOfContent(const QByteArray& bytes)
         return &Jpeg;
     if (bytes.startsWith(QByteArray("\0\0\1\0", 4)))
         return &Icon;
+    if (StartsWith(bytes, 0, "RIFF", 4) && StartsWith(bytes, 8, "WEBP", 4))
+        return &Webp;
+    if (StartsWith(bytes, 0, "II*\0", 4) || StartsWith(bytes, 0, "MM\0*", 4))
+        return &Tiff;
+    // A HEIF file begins with its file type box, which names its brand.
+    if (StartsWith(bytes, 4, "ftypavif", 8))
+        return &Avif;
+    for (const char* brand : {"ftypheic", "ftypheix", "ftypmif1"})
+        if (StartsWith(bytes, 4, brand, 8))
+            return &Heif;
     return nullptr;
 }

@@ -1,15 +1,13 @@
-// Reading picture files into 24-bit pixels through Qt's readers, and what
-// every kind's reading shares (bitmaps: BitmapReading.cpp).
-#include "imaging/Orientation.h"
+// Reading picture files into 24-bit pixels, and what every kind's reading
+// shares (bitmaps: BitmapReading.cpp; the codec libraries' kinds:
+// CodecSteps.cpp).
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
+#include "pictures/IconFile.h"
 #include "platform/PictureFile.h"
 #include "platform/PictureSteps.h"
-#include "platform/StandardError.h"
 
-#include <QBuffer>
-#include <QColorSpace>
-#include <QImageReader>
+#include <QImage>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,41 +21,6 @@ namespace {
 
 // A file that could not be read to its end.
 struct ReadFailed {};
-
-// A JPEG file cut short still decodes, the missing part made up by the
-// decoder; it is refused instead, as a cut bitmap is. The scan data ends
-// with the end-of-image marker, which cannot occur inside it.
-bool JpegIsComplete(const QByteArray& bytes)
-{
-    const auto byteAt = [&bytes](qsizetype at) { return static_cast<std::uint8_t>(bytes[at]); };
-    qsizetype at = 2;  // past the start-of-image marker
-    while (at + 4 <= bytes.size() && byteAt(at) == 0xFF) {
-        const std::uint8_t marker = byteAt(at + 1);
-        if (marker == 0xDA)  // start of scan: from here on, look for the end
-            return bytes.indexOf("\xFF\xD9", at) >= 0;
-        if (marker == 0xFF) {  // fill byte
-            ++at;
-            continue;
-        }
-        at += 2 + ((byteAt(at + 2) << 8) | byteAt(at + 3));
-    }
-    return true;  // no scan found: the decoder refuses the file itself
-}
-
-// Extends a palette to every index the pixels can hold, with black, so that
-// an index past the file's palette has a colour of its own choosing.
-void FillPalette(QImage& image)
-{
-    if (image.format() != QImage::Format_Indexed8 && image.format() != QImage::Format_Mono
-        && image.format() != QImage::Format_MonoLSB)
-        return;
-    QList<QRgb> palette = image.colorTable();
-    const qsizetype indexes = qsizetype{1} << image.depth();
-    if (palette.size() < indexes) {
-        palette.resize(indexes, qRgb(0, 0, 0));
-        image.setColorTable(palette);
-    }
-}
 
 class FileDescriptor {
 public:
@@ -87,78 +50,6 @@ void PackRow32(const std::uint8_t* from, std::uint8_t* to, int width)
     }
 }
 
-// Pixels of 32 bits, rows 4 * width bytes apart, packed to 24 bits in the
-// same memory, row by row from the top, so nothing is overwritten before
-// it is read.
-PixelBuffer PackedInPlace(PixelMemory memory, int width, int height)
-{
-    std::uint8_t* const data = memory.Data();
-    const std::ptrdiff_t stride = RowBytes(width);
-    for (int y = 0; y < height; ++y)
-        PackRow32(data + std::ptrdiff_t{4} * width * y, data + stride * y, width);
-    memory.Shrink(static_cast<std::size_t>(stride) * height);
-    PixelBuffer pixels(std::move(memory), width, height);
-    pixels.ClearPadding();
-    return pixels;
-}
-
-// The EXIF orientation (1 to 8) that Qt's reader reports as a transformation.
-int ExifOrientation(QImageIOHandler::Transformations transformation)
-{
-    switch (transformation) {
-    case QImageIOHandler::TransformationMirror: return 2;
-    case QImageIOHandler::TransformationRotate180: return 3;
-    case QImageIOHandler::TransformationFlip: return 4;
-    case QImageIOHandler::TransformationFlipAndRotate90: return 5;
-    case QImageIOHandler::TransformationRotate90: return 6;
-    case QImageIOHandler::TransformationMirrorAndRotate90: return 7;
-    case QImageIOHandler::TransformationRotate270: return 8;
-    default: return 1;
-    }
-}
-
-// The pixels as they are meant to be seen, by an EXIF orientation.
-PixelBuffer Upright(PixelBuffer pixels, int orientation)
-{
-    if (orientation == 1)
-        return pixels;
-    const imaging::PictureSize size = imaging::OrientedSize(pixels.Width(), pixels.Height(), orientation);
-    PixelBuffer upright(size.Width, size.Height);
-    imaging::Orient(pixels.Rows(), upright.Rows(), orientation);
-    upright.ClearPadding();
-    return upright;
-}
-
-TBitmap WithProfile(PixelBuffer pixels, const QByteArray& profile)
-{
-    TBitmap bitmap(std::move(pixels));
-    bitmap.SetColourProfile(profile);
-    return bitmap;
-}
-
-// Refuses a PNG whose header claims a picture beyond the bound ("Out of
-// system resources") or more pixels than the file can hold: once inflated,
-// its rows are at least a filter byte and the packed pixels each, and
-// deflate makes no more than about 1032 bytes of 1.
-void CheckPngClaim(const QByteArray& bytes, const PictureKind& kind)
-{
-    if (bytes.size() < 26 || bytes.mid(12, 4) != "IHDR")
-        return;  // the reader refuses the file itself
-    const auto byteAt = [&bytes](int at) { return std::int64_t{static_cast<std::uint8_t>(bytes[at])}; };
-    const auto bigEndian = [&](int at) {
-        return (byteAt(at) << 24) | (byteAt(at + 1) << 16) | (byteAt(at + 2) << 8) | byteAt(at + 3);
-    };
-    const std::int64_t width = bigEndian(16), height = bigEndian(20);
-    CheckPictureSize(width, height);
-    // Channels by colour type: gray, -, RGB, palette, gray and alpha, -, RGBA.
-    constexpr std::int64_t channels[] = {1, 1, 3, 1, 2, 1, 4};
-    const std::int64_t colourType = byteAt(25);
-    const std::int64_t bitsPerPixel = byteAt(24) * (colourType < 7 ? channels[colourType] : 1);
-    const std::int64_t inflated = height * (1 + (width * bitsPerPixel + 7) / 8);
-    if (bytes.size() < inflated / 1032)
-        throw InvalidPicture(QString::fromLatin1(kind.Name));
-}
-
 }  // namespace
 
 std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t size, std::int64_t limit)
@@ -181,68 +72,9 @@ std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t si
     return bytes;
 }
 
-QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage destination, bool quiet)
+TBitmap DecodeIcon(const QByteArray& bytes, const PictureKind&)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, kind.QtFormat);
-    reader.setAutoDetectImageFormat(false);  // the name decides the kind, not the bytes
-    reader.setAutoTransform(false);           // the caller turns the pixels itself
-    QImage image = std::move(destination);
-    bool read;
-    PixelMemory memory;
-    {
-        std::optional<StandardErrorSilenced> silenced;
-        if (quiet)
-            silenced.emplace();
-        const QSize size = reader.size();
-        if (size.isValid()) {
-            CheckPictureSize(size.width(), size.height());
-            // A reader that decodes to 32 bits per pixel (JPEG, most PNG)
-            // writes into memory of the program's own, which the picture
-            // then keeps: Qt's readers reuse a destination of the right
-            // size and format.
-            if (reader.imageFormat() == QImage::Format_RGB32) {
-                memory = PixelMemory(std::size_t{4} * size.width() * size.height());
-                image = QImage(memory.Data(), size.width(), size.height(), 4 * size.width(), QImage::Format_RGB32);
-            }
-        }
-        read = reader.read(&image);
-    }
-    if (!read || image.isNull())
-        throw InvalidPicture(QString::fromLatin1(kind.Name));
-    QtDecoded decoded{{}, reader.transformation(), image.colorSpace().iccProfile()};
-    if (memory.Data() && image.constBits() == memory.Data() && image.format() == QImage::Format_RGB32) {
-        const int width = image.width(), height = image.height();
-        image = QImage();
-        decoded.Pixels = PackedInPlace(std::move(memory), width, height);
-        return decoded;
-    }
-    memory = PixelMemory();  // given back before the conversion takes more
-    FillPalette(image);
-    decoded.Pixels = PixelsOfImage(image);
-    return decoded;
-}
-
-TBitmap DecodeJpeg(const QByteArray& bytes, const PictureKind& kind)
-{
-    if (!JpegIsComplete(bytes))
-        throw InvalidPicture(QString::fromLatin1(kind.Name));
-    QtDecoded decoded = DecodeWithQt(bytes, kind);
-    return WithProfile(Upright(std::move(decoded.Pixels), ExifOrientation(decoded.Orientation)), decoded.ColourProfile);
-}
-
-TBitmap DecodePng(const QByteArray& bytes, const PictureKind& kind)
-{
-    CheckPngClaim(bytes, kind);
-    QtDecoded decoded = DecodeWithQt(bytes, kind, {}, true);
-    return WithProfile(std::move(decoded.Pixels), decoded.ColourProfile);
-}
-
-TBitmap DecodeIcon(const QByteArray& bytes, const PictureKind& kind)
-{
-    return TBitmap(DecodeWithQt(bytes, kind).Pixels);
+    return TBitmap(IconPixels({reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())}));
 }
 
 TBitmap ReadWholeFile(int fd, std::int64_t fileSize, const PictureKind& kind)
@@ -264,14 +96,6 @@ TBitmap DecodePicture(const QByteArray& bytes, const PictureKind& kind)
     return kind.Decode(bytes, kind);
 }
 
-TBitmap DecodePictureOfContent(const QByteArray& bytes)
-{
-    const PictureKind* kind = PictureKindOfContent(bytes);
-    if (!kind)
-        throw UnknownPictureKind();
-    return DecodePicture(bytes, *kind);
-}
-
 TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind)
 {
     // Not blocking, so that a FIFO is refused instead of waited on.
@@ -282,6 +106,8 @@ TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind)
     try {
         return kind.ReadFile(file.Get(), status.st_size, kind);
     } catch (const ReadFailed&) {
+        throw CannotOpenFile(fileName);
+    } catch (const pictures::CodecFailure&) {
         throw CannotOpenFile(fileName);
     }
 }

@@ -5,7 +5,6 @@
 
 #include "platform/PictureFile.h"
 
-#include <QImageIOHandler>
 
 #include <optional>
 
@@ -16,28 +15,19 @@ TBitmap ReadWholeFile(int fd, std::int64_t fileSize, const PictureKind& kind);
 
 // Decoding a file's bytes.
 TBitmap DecodeBitmap(const QByteArray& bytes, const PictureKind& kind);
-TBitmap DecodeJpeg(const QByteArray& bytes, const PictureKind& kind);
-TBitmap DecodePng(const QByteArray& bytes, const PictureKind& kind);
 TBitmap DecodeIcon(const QByteArray& bytes, const PictureKind& kind);
 
+// The steps of a kind read and written through its codec library (the
+// kind's CodecDecoder and CodecEncoder): an open file's bytes as the decoder
+// asks for them, a file's bytes in memory, and the encoder's bytes written
+// as they come. A file that cannot be read raises CodecFailure{ReadFailed}.
+TBitmap ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind& kind);
+TBitmap DecodeWithCodecOf(const QByteArray& bytes, const PictureKind& kind);
+bool WriteWithCodec(int fd, const PictureToWrite& picture);
+
 // What the kinds' steps share: the bytes from offset to the end of a file
-// (at most limit of them), expecting about size, nothing on a read error;
+// (at most limit of them), expecting about size, nothing on a read error.
 std::optional<QByteArray> ReadBytes(int fd, std::int64_t offset, std::int64_t size, std::int64_t limit);
 
-// and what Qt's reader of a kind makes of a file's bytes: decoded into
-// destination (a picture the reader may reuse, or a null one), quiet
-// silencing a reader that prints its complaints to standard error itself
-// (libpng). Raises "<Name> image is not valid" and "Out of system
-// resources".
-struct QtDecoded {
-    PixelBuffer Pixels;
-    QImageIOHandler::Transformations Orientation = QImageIOHandler::TransformationNone;
-    QByteArray ColourProfile;
-};
-QtDecoded DecodeWithQt(const QByteArray& data, const PictureKind& kind, QImage destination = {}, bool quiet = false);
-
-// Writing a file's bytes: a 24-bit bitmap straight from the rows, JPEG and
-// PNG through Qt's writers.
+// Writing a 24-bit bitmap's bytes straight from the rows.
 bool WriteBitmap(int fd, const PictureToWrite& picture);
-bool WriteJpeg(int fd, const PictureToWrite& picture);
-bool WritePng(int fd, const PictureToWrite& picture);

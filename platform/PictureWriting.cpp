@@ -1,18 +1,15 @@
 // The one writer of picture files: a 24-bit bitmap straight from the rows,
-// JPEG and PNG through Qt's writers; every write checked.
-#include "platform/AtomicFile.h"
-#include "platform/BitmapFile.h"
+// the other kinds through their codec libraries (CodecSteps.cpp); every
+// write checked.
+#include "pictures/AtomicFile.h"
+#include "pictures/DescriptorWriting.h"
+#include "pictures/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
 #include "pictures/FilledRows.h"
 #include "platform/PictureFile.h"
 #include "platform/PictureSteps.h"
-#include "platform/SystemCalls.h"
-
-#include <QBuffer>
-#include <QColorSpace>
-#include <QFile>
-#include <QImageWriter>
+#include "pictures/SystemCalls.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,57 +21,6 @@
 #include <vector>
 
 namespace {
-
-// Writes every byte of vectors (which it may change), going on after a short
-// write; false when a write fails. Then asks the disk to start on them.
-bool WriteAll(int fd, std::vector<iovec>& vectors)
-{
-    // At most a megabyte per call: for a call of 2 MB or more the
-    // kernel may hold the file's data in 2 MB pages, and finding those took
-    // it up to a second after other programs had freed much memory, against
-    // 20 ms for the same 70 MB written a megabyte at a time.
-    constexpr std::size_t BytesPerCall = std::size_t{1} << 20;
-    iovec call[IOV_MAX];
-    std::size_t first = 0;
-    while (first < vectors.size()) {
-        int count = 0;
-        for (std::size_t bytes = 0; count < IOV_MAX && first + count < vectors.size() && bytes < BytesPerCall; ++count) {
-            call[count] = vectors[first + count];
-            call[count].iov_len = std::min(call[count].iov_len, BytesPerCall - bytes);
-            bytes += call[count].iov_len;
-        }
-        ssize_t written = System().WriteVector(fd, call, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        while (first < vectors.size() && static_cast<std::size_t>(written) >= vectors[first].iov_len) {
-            written -= static_cast<ssize_t>(vectors[first].iov_len);
-            ++first;
-        }
-        if (written > 0) {
-            vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + written;
-            vectors[first].iov_len -= static_cast<std::size_t>(written);
-        }
-    }
-    // The disk starts on what is written while the rest is: the sync at the
-    // end then waits for less. Only a hint; pipes and devices refuse it.
-    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    return true;
-}
-
-// The rows as a Qt image to encode, stating the one resolution every file
-// states and carrying the colour profile, when there is one.
-QImage ImageOver(const PictureToWrite& picture)
-{
-    const imaging::ConstPixelRows& rows = picture.Rows;
-    QImage image(static_cast<const uchar*>(rows.Row0), rows.Width, rows.Height, rows.Stride, QImage::Format_BGR888);
-    image.setDotsPerMeterX(WrittenPixelsPerMetre);
-    image.setDotsPerMeterY(WrittenPixelsPerMetre);
-    if (!picture.ColourProfile.isEmpty())
-        image.setColorSpace(QColorSpace::fromIccProfile(picture.ColourProfile));
-    return image;
-}
 
 bool WriteBytes(int fd, const PictureToWrite& picture)
 try {
@@ -92,8 +38,8 @@ try {
 bool WriteBitmap(int fd, const PictureToWrite& picture)
 {
     const imaging::ConstPixelRows& rows = picture.Rows;
-    QByteArray headers = Bitmap24Headers(rows.Width, rows.Height);
-    std::vector<iovec> part{{headers.data(), static_cast<std::size_t>(headers.size())}};
+    std::vector<std::uint8_t> headers = Bitmap24Headers(rows.Width, rows.Height);
+    std::vector<iovec> part{{headers.data(), headers.size()}};
     if (!WriteAll(fd, part))
         return false;
     const std::vector<iovec> fileRows = RowsInFileOrder(rows, false);
@@ -111,37 +57,6 @@ bool WriteBitmap(int fd, const PictureToWrite& picture)
             return false;
     }
     return true;
-}
-
-namespace {
-
-// The other kinds are encoded once every row is final, then written.
-// quality -1 leaves the writer's own default.
-bool WriteEncodedWithQt(int fd, const PictureToWrite& picture, int quality)
-{
-    if (picture.Filled && !picture.Filled->WaitFor(0, picture.Rows.Height))
-        return false;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, picture.Kind.QtFormat);
-    writer.setQuality(quality);
-    if (!writer.write(ImageOver(picture)) || bytes.isEmpty())
-        return false;
-    std::vector<iovec> vectors{{bytes.data(), static_cast<std::size_t>(bytes.size())}};
-    return WriteAll(fd, vectors);
-}
-
-}  // namespace
-
-bool WriteJpeg(int fd, const PictureToWrite& picture)
-{
-    return WriteEncodedWithQt(fd, picture, picture.Quality);
-}
-
-bool WritePng(int fd, const PictureToWrite& picture)
-{
-    return WriteEncodedWithQt(fd, picture, -1);
 }
 
 void WritePictureFile(const imaging::ConstPixelRows& rows, const PictureKind& kind, const QString& fileName, int quality,

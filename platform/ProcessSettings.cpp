@@ -1,6 +1,6 @@
 #include "platform/ProcessSettings.h"
 
-#include "platform/PixelBuffer.h"
+#include "pictures/PixelBuffer.h"
 
 #include <QImageReader>
 #include <QLoggingCategory>

@@ -1,8 +1,8 @@
 #include "platform/RunOperation.h"
 
 #include "imaging/Threads.h"
-#include "platform/EndingSignals.h"
-#include "platform/PixelsInProgress.h"
+#include "pictures/EndingSignals.h"
+#include "pictures/PixelsInProgress.h"
 
 #include <exception>
 #include <thread>

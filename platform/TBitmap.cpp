@@ -2,15 +2,16 @@
 
 #include "imaging/CopyRows.h"
 #include "platform/PictureFile.h"
-#include "platform/PixelsInProgress.h"
+#include "pictures/PixelsInProgress.h"
 
 #include <cstring>
 
 // Held by every copy of a picture whose pixels are still to be made: once
 // the last copy is gone, no one can read them, and making them stops.
 struct TBitmap::PendingPixels {
-    std::shared_ptr<PixelsInProgress> Made;
+    explicit PendingPixels(std::shared_ptr<PixelsInProgress> made) : Made(std::move(made)) {}
     ~PendingPixels() { Made->Stop(); }
+    std::shared_ptr<PixelsInProgress> Made;
 };
 
 TBitmap::TBitmap(PixelBuffer pixels) : pixels_(std::make_shared<PixelBuffer>(std::move(pixels))) {}

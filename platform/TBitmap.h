@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/PixelRows.h"
-#include "platform/PixelBuffer.h"
+#include "pictures/PixelBuffer.h"
 
 #include <QByteArray>
 #include <QImage>

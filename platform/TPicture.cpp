@@ -42,8 +42,9 @@ void TPicture::SetTransparentColor(std::optional<QRgb> colour)
 void TPicture::SaveToFile(const QString& fileName) const
 {
     // The window never waits: a FIFO that nothing reads is refused at once.
-    WritePictureFile(bitmap_.SourceRows(), WrittenKindOf(fileName), fileName, DefaultJpegQuality, nullptr,
-                     bitmap_.ColourProfile(), FifoWithoutReader::Refuse);
+    const PictureKind& kind = WrittenKindOf(fileName);
+    WritePictureFile(bitmap_.SourceRows(), kind, fileName, kind.DefaultQuality, nullptr, bitmap_.ColourProfile(),
+                     FifoWithoutReader::Refuse);
 }
 
 void TPicture::Changed()

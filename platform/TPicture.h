@@ -25,8 +25,9 @@ public:
     void Assign(const TBitmap& bitmap);
     // The file the picture was read from; empty for a picture assigned.
     const QString& FileName() const { return fileName_; }
-    // Writes the kind of file its name says: JPEG for .jpg and .jpeg, PNG
-    // for .png, a 24-bit BMP for any other name.
+    // Writes the kind of file its name says (see WrittenKindOf), at the
+    // kind's own quality: JPEG 92, WebP lossless; a 24-bit BMP for a name of
+    // no kind that is written.
     void SaveToFile(const QString& fileName) const;
 
     // The colour left out when the picture is drawn transparent; nothing

@@ -6,11 +6,11 @@
 #include "imaging/Operations.h"
 #include "imaging/SettingText.h"
 #include "imaging/Threads.h"
-#include "platform/BitmapFile.h"
+#include "pictures/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
 #include "platform/PictureFile.h"
-#include "platform/PixelBuffer.h"
+#include "pictures/PixelBuffer.h"
 #include "platform/StrToInt.h"
 #include "platform/TBitmap.h"
 #include "python/PictureArrays.h"
@@ -340,27 +340,24 @@ py::array Read(const py::object& path, const std::string& orderName)
     return result;
 }
 
-// The kind written under a name: by its extension, through the registry of
-// kinds; a bitmap when it has none.
+// The kind written under a name, as the command line takes it.
 const PictureKind& KindToWrite(const QString& name)
 {
-    const QString extension = QFileInfo(name).suffix();
-    if (extension.isEmpty())
-        return BitmapKind();
-    const PictureKind* kind = PictureKindNamed(extension);
-    if (!kind || !kind->Writable)
-        throw InvalidValue("cannot write a picture named '" + name.toStdString() +
-                           "': its name must end in .bmp, .png, .jpg or .jpeg, or have no extension");
+    const PictureKind* kind = WritableKindOfName(name);
+    if (!kind)
+        throw InvalidValue("cannot write a picture named '" + name.toStdString() + "': its name must end in " +
+                              KindNamesListed(true, ".") + ", or have no extension");
     return *kind;
 }
 
-void Write(const py::object& array, const py::object& path, int quality, const std::string& orderName)
+void Write(const py::object& array, const py::object& path, std::optional<int> given, const std::string& orderName)
 {
     const imaging::ChannelOrder order = ChannelOrderNamed(orderName);
     ArrayPicture picture(array, order);
     const QString name = FileName(path);
     const PictureKind& kind = KindToWrite(name);
-    if (quality < 1 || quality > 100)
+    const int quality = given.value_or(kind.DefaultQuality);
+    if (given && (quality < 1 || quality > 100))
         throw InvalidValue("quality takes a whole number 1..100, not " + std::to_string(quality));
     if (picture.Empty())
         throw InvalidValue("a picture file holds at least 1 x 1 pixels, and the array is empty");
@@ -438,8 +435,10 @@ py::tuple ResultShape(const std::string& name, py::ssize_t height, py::ssize_t w
 // The size is not bounded, as the rows are never held whole.
 py::tuple BitmapLayout(const py::bytes& start, std::int64_t fileSize)
 {
-    const std::optional<BitmapHeader> header = ReadBitmapHeader(QByteArray::fromStdString(std::string(start)));
-    const QString kindName = QLatin1String(BitmapKind().Name);
+    const std::string bytes(start);
+    const std::optional<BitmapHeader> header =
+        ReadBitmapHeader({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    const std::string kindName = BitmapKind().Name;
     if (header && !IsPlain24Bit(*header))
         throw py::value_error("only 24-bit uncompressed bitmaps open in bands; bmplab.read reads the others");
     if (!header || header->Width <= 0 || header->Height == 0 || header->Width > INT_MAX ||
@@ -458,8 +457,8 @@ py::bytes BitmapHeaders(int width, int height)
     if (width < 1 || height < 1 || RowBytes(width) * static_cast<std::int64_t>(height) > UINT32_MAX - 54)
         throw py::value_error("a bitmap file holds at most 4 GB of pixels, not " + std::to_string(width) + " x " +
                               std::to_string(height));
-    const QByteArray headers = Bitmap24Headers(width, height);
-    return py::bytes(headers.constData(), headers.size());
+    const std::vector<std::uint8_t> headers = Bitmap24Headers(width, height);
+    return py::bytes(reinterpret_cast<const char*>(headers.data()), headers.size());
 }
 
 }  // namespace
@@ -530,13 +529,14 @@ PYBIND11_MODULE(_bmplab, module)
                "cannot: for a file that cannot be opened also an OSError (FileNotFoundError, PermissionError).",
                py::arg("path"), py::kw_only(), py::arg("order") = "rgb");
     module.def("write", Write,
-               "Writes the array as a picture file of the kind its name says (.bmp, .png, .jpg or .jpeg;\n"
-               "a bitmap without an extension; JPEG at quality 1..100), as the programs do: through a\n"
+               "Writes the array as a picture file of the kind its name says (.bmp, .png, .jpg, .jpeg, .webp,\n"
+               ".tif or .tiff; a bitmap without an extension; JPEG at quality 1..100, default 92; WebP\n"
+               "lossless, or lossy at the quality given), as the programs do: through a\n"
                "temporary file in the same folder, every write checked, so that a failure leaves an\n"
                "existing file as it was. A gray array is written as its gray picture, one of four bytes per\n"
                "pixel without its alpha. Raises bmplab.Error with the program's text when it cannot: for a\n"
                "file that cannot be made also an OSError, for a name it cannot take also a ValueError.",
-               py::arg("array"), py::arg("path"), py::arg("quality") = DefaultJpegQuality, py::kw_only(),
+               py::arg("array"), py::arg("path"), py::arg("quality") = py::none(), py::kw_only(),
                py::arg("order") = "rgb");
     module.def("stretch", Stretch,
                "Contrast stretch about given means: every byte t becomes 2t - m, within 0..255, where m is\n"

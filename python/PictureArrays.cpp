@@ -2,7 +2,7 @@
 
 #include "imaging/Bands.h"
 #include "platform/Exception.h"
-#include "platform/PixelBuffer.h"
+#include "pictures/PixelBuffer.h"
 
 #include <algorithm>
 #include <cctype>

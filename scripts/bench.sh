@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds a release tree in build-bench and runs every benchmark program in it,
 # twice: on one thread (BMPLAB_THREADS=1), then on every core the process may
-# use. OpenCV is installed first when missing, so that each program can time
-# its operations next to OpenCV's; only the benchmarks use it.
+# use. OpenCV is installed first when missing (setup.sh bench), so that each
+# program can time its operations next to OpenCV's; only the benchmarks use it.
 # Arguments are passed to every program (for example --benchmark_filter=Mean).
 # slider_bench ends with the large-picture tables: each slider step, painted
 # or not, and each button's press, painted, on a 16320 x 12240 picture over
@@ -12,21 +12,9 @@
 # Last comes the file-to-file table of scripts/bench-files.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build test
-
-# OpenCV for the programs' reference timings; ImageMagick and GNU time for
-# the file-to-file table.
-missing=()
-for p in libopencv-dev imagemagick time; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "bench: installing ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# OpenCV for the programs' reference timings; ImageMagick, GNU time and
+# Python's OpenCV for the file-to-file tables.
+scripts/setup.sh build test bench
 
 build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBMPLAB_BENCH=ON >/dev/null

@@ -18,6 +18,8 @@ cmake --build "$build" -j"$(nproc)" --target picture_fuzzer
 mkdir -p "$out/corpus"
 export QT_QPA_PLATFORM=offscreen
 # A single allocation past the loader's own bound is a finding: the largest
-# picture (2^30 pixels) at the 8 bytes per pixel of Qt's readers (8 GB).
+# picture (2^30 pixels) at 8 bytes per pixel (8 GB). A run-length bitmap of
+# a hundred bytes may rightly claim 2^28 pixels, which the sanitized build
+# takes seconds to decode: only a far longer wait is a finding.
 "$build/fuzz/picture_fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 -malloc_limit_mb=8200 \
-  -timeout=10 -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" fuzz/corpus
+  -timeout=60 -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus" fuzz/corpus

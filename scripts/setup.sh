@@ -6,10 +6,13 @@
 #   test     GoogleTest, Google Benchmark, the validators and tools the suites run
 #            (pytest, Dask, GNU parallel, an sshd and rsync for the ssh recipes,
 #            setuptools, wheel, venv and build for installing the Python package)
-#   bench    the benchmarks' peers (OpenCV for Python)
+#   bench    the benchmarks' peers: vips, djpeg and cjpeg, ImageMagick for
+#            scripts/bench-files.sh, OpenCV for Python's
 #   fuzz     clang with libFuzzer
 #   package  what CPack needs to build a .deb, and Debian's checker of packages
 #   shot     what scripts/screenshot.sh drives the window with
+#   bench    what scripts/bench.sh times bmplab against: OpenCV (C++ and
+#            Python), ImageMagick, and GNU time for the peak memory
 # Usage: scripts/setup.sh [PURPOSE...]   (none: build run test, what scripts/test.sh needs)
 set -euo pipefail
 
@@ -17,14 +20,15 @@ declare -A group=(
   [build]="build-essential cmake pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev
            python3-dev python3-numpy pybind11-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libwebp-dev libheif-dev"
   [run]="xvfb xauth fonts-arphic-uming fonts-liberation2"
-  [test]="libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream bash-completion groff-base parallel
+  [test]="imagemagick libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream bash-completion groff-base parallel
           python3-pytest python3-dask python3-distributed openssh-server openssh-client rsync
           python3-setuptools python3-wheel python3-venv python3-build
           libjpeg-turbo-progs libtiff-tools webp libheif-examples libavif-bin"
-  [bench]="python3-opencv"
+  [bench]="libvips-tools libjpeg-turbo-progs imagemagick python3-opencv"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file lintian"
   [shot]="xvfb xauth xdotool x11-apps imagemagick"
+  [bench]="libopencv-dev imagemagick time python3-opencv"
 )
 
 purposes=("$@")

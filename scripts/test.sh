@@ -4,11 +4,13 @@
 # UndefinedBehaviorSanitizer (without the Python module: a sanitized module
 # only loads into a Python that has the sanitizer preloaded). Then the
 # imaging suite once more, built with the plain loops alone (no
-# processor-specific code), and the Python suites once more with Dask's
-# recommended packages installed.
+# processor-specific code), the picture fuzzer built with clang and run for a
+# minute on its seeds, so that neither its build nor a finding goes unseen,
+# and last the Python suites once more with Dask's recommended packages
+# installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh build run test fuzz
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
@@ -34,6 +36,8 @@ cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DBMPLAB_PLAIN_KERNELS=ON -
 cmake --build build-plain -j"$jobs" --target imaging_tests
 BMPLAB_THREADS=8 build-plain/tests/imaging/imaging_tests --gtest_brief=1
 
+scripts/fuzz.sh 60
+
 # The Python suites once more with Dask's recommended packages installed, as
 # most installs have them: every worker then imports pandas and scipy, and
 # the Dask suite sizes its workers by what they hold. What this adds is
@@ -49,4 +53,4 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --install-recommends
 added=$(comm -13 <(echo "$before") <(installed))
 trap '[ -z "$added" ] || DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq $added' EXIT
 echo "test: the Python suites again, with Dask's recommended packages: $(echo $added)"
-ctest --test-dir build --output-on-failure -j"$jobs" -R '^python_(module|dask|ssh)$'
+ctest --test-dir build --output-on-failure -j"$jobs" -R '^python_(module|conventions|dask|ssh)$'

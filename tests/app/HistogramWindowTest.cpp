@@ -10,7 +10,7 @@
 #include "imaging/ContrastStretch.h"
 #include "imaging/Luma.h"
 #include "imaging/PointOperations.h"
-#include "platform/PixelsInProgress.h"
+#include "pictures/PixelsInProgress.h"
 
 #include <QTest>
 

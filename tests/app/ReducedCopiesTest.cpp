@@ -8,7 +8,7 @@
 #include "tests/platform/SystemSeams.h"
 
 #include "imaging/Halving.h"
-#include "platform/PixelsInProgress.h"
+#include "pictures/PixelsInProgress.h"
 
 #include <QTest>
 

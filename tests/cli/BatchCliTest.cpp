@@ -216,7 +216,7 @@ TEST(CliBatch, ThreadsThatCannotStartMeanFewerWorkers)
     CliFolder folder;
     const QStringList inputs = ThreePictures(folder);
     Request request;
-    request.Operation = imaging::FindOperation("negative");
+    request.Steps = {{imaging::FindOperation("negative")}};
     request.OutputDir = folder.Path("out");
     request.Jobs = 3;
     for (const QString& input : inputs)
@@ -303,7 +303,7 @@ struct PixelMemoryBudget {
 QString BatchWithMemoryForOneFile(const CliFolder& folder, const QStringList& inputs, int& exitCode)
 {
     Request request;
-    request.Operation = imaging::FindOperation("negative");
+    request.Steps = {{imaging::FindOperation("negative")}};
     request.OutputDir = folder.Path("out");
     request.Jobs = 2;
     for (const QString& input : inputs)

@@ -203,7 +203,7 @@ TEST(Cli, NamesThatDoNotPrintAreQuotedInMessages)
          2,
          "bmplab-cli: unknown operation 'gr'$'\\n''ay'\nTry 'bmplab-cli --help'.\n"},
         {{"gray", "in.bmp", "out.b\tmp"}, 2,
-         "bmplab-cli: cannot write a picture of kind '.b'$'\\t''mp': OUTPUT should end in .bmp, .png, .jpg or .jpeg, "
+         "bmplab-cli: cannot write a picture of kind '.b'$'\\t''mp': OUTPUT should end in .bmp, .png, .jpg, .jpeg, .webp, .tif or .tiff, "
          "or give --format\nTry 'bmplab-cli --help'.\n"},
     };
     for (const NameCase& c : cases) {
@@ -246,9 +246,9 @@ TEST(Cli, UsageErrorsSayTheProblemInOneLineAndExitTwo)
         {{"gray", "-x", "a.bmp", "b.bmp"}, "unknown option '-x'"},
         {{"gray", "--quiet=yes", "a.bmp", "b.bmp"}, "option '--quiet' takes no value"},
         {{"gray", "a.bmp", "b.gif"},
-         "cannot write a picture of kind '.gif': OUTPUT should end in .bmp, .png, .jpg or .jpeg, or give --format"},
+         "cannot write a picture of kind '.gif': OUTPUT should end in .bmp, .png, .jpg, .jpeg, .webp, .tif or .tiff, or give --format"},
         {{"gray", "--format", "gif", "a.bmp", "b.bmp"},
-         "cannot write a picture of kind 'gif': --format takes bmp, png, jpg or jpeg"},
+         "cannot write a picture of kind 'gif': --format takes bmp, png, jpg, jpeg, webp, tif or tiff"},
         {{"gray", "--quality", "0", "a.bmp", "b.jpg"}, "option '--quality' takes a whole number 1..100, not '0'"},
         {{"gray", "--quality", "101", "a.bmp", "b.jpg"}, "option '--quality' takes a whole number 1..100, not '101'"},
         {{"gray", "-j", "2", "a.bmp", "b.bmp"}, "option '--jobs' (-j) is for a batch: it needs -o DIR"},
@@ -262,6 +262,15 @@ TEST(Cli, UsageErrorsSayTheProblemInOneLineAndExitTwo)
         {{"rotate", "-o", "out", "-a", "x", "a.bmp"}, "'x' is not a valid integer value"},
         {{"binarize", "-t1x", "a.bmp", "b.bmp"}, "option '-t' takes a whole number 0..255, not '1x'"},
         {{"gray", "-t100", "a.bmp", "b.bmp"}, "gray takes no option '-t'"},
+        // Chains: each option belongs to the operation whose part it is in.
+        {{"gray", "+", "a.bmp", "b.bmp"}, "unknown operation 'a.bmp'"},
+        {{"gray", "a.bmp", "b.bmp", "+"}, "no operation given after '+'"},
+        {{"gray", "+", "+", "negative", "a.bmp", "b.bmp"}, "no operation given after '+'"},
+        {{"gray", "+", "blur", "a.bmp", "b.bmp"}, "unknown operation 'blur'"},
+        {{"gray", "-t", "100", "+", "binarize", "a.bmp", "b.bmp"}, "gray takes no option '-t'"},
+        {{"binarize", "+", "gray", "-t", "100", "a.bmp", "b.bmp"}, "gray takes no option '-t'"},
+        {{"binarize", "+", "rotate", "-t", "100", "a.bmp", "b.bmp"}, "rotate takes no option '-t'"},
+        {{"gray", "+", "binarize", "a.bmp"}, "gray + binarize takes INPUT and OUTPUT, or -o DIR and INPUT..."},
     };
     for (const UsageCase& c : cases) {
         CliFolder folder;

@@ -131,7 +131,7 @@ TEST(CliCommandLine, HelpNamesEveryOperationOptionDefaultAndExitStatus)
         EXPECT_EQ(help.ExitCode, 0);
         EXPECT_TRUE(help.Err.isEmpty());
         const QString& text = help.Out;
-        EXPECT_TRUE(text.startsWith("Usage: bmplab-cli OPERATION [OPTION]... INPUT OUTPUT\n"));
+        EXPECT_TRUE(text.startsWith("Usage: bmplab-cli OPERATION [OPTION]... [+ OPERATION [OPTION]...]... INPUT OUTPUT\n"));
         for (const imaging::Operation& operation : imaging::Operations()) {
             EXPECT_TRUE(text.contains(QStringLiteral("\n  %1 ").arg(operation.Name))) << operation.Name;
             if (const auto& setting = operation.Setting) {

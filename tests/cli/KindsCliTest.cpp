@@ -1,4 +1,5 @@
-// OUTPUT's kind by --format, JPEG quality, names that cannot be written.
+// OUTPUT's kind by --format, JPEG and WebP quality, the kinds of the codec
+// libraries, names that cannot be written.
 #include "CliRun.h"
 
 #include <gtest/gtest.h>
@@ -65,15 +66,85 @@ TEST(CliKinds, QualitySetsTheJpegQuality)
     EXPECT_NE(written({"--quality", "50"}), standard);
 }
 
+// WebP (lossless unless a quality is given) and TIFF hold the result
+// exactly, by their name or --format, and standard input tells them from
+// their first bytes: a negative of one, read from standard input, is the
+// input again.
+TEST(CliKinds, WebpAndTiffHoldTheResultExactly)
+{
+    const struct {
+        QStringList Arguments;  // after the operation and INPUT
+        QString Output;
+        QByteArray Magic;
+    } cases[] = {
+        {{"out.webp"}, "out.webp", "RIFF"},
+        {{"out.WEBP"}, "out.WEBP", "RIFF"},
+        {{"--format", "webp", "out.bmp"}, "out.bmp", "RIFF"},
+        {{"out.tif"}, "out.tif", ""},
+        {{"out.tiff"}, "out.tiff", ""},
+        {{"-f", "TIFF", "out"}, "out", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.Arguments.join(' ').toStdString();
+        CliFolder folder;
+        const QString input = Picture(folder);
+        const CliRun run = folder.Run(QStringList{"negative", input} + c.Arguments);
+        ASSERT_EQ(run.ExitCode, 0) << what << run.Err.toStdString();
+        const QByteArray bytes = folder.Read(c.Output);
+        if (c.Magic.isEmpty())
+            EXPECT_TRUE(bytes.startsWith("II*") || bytes.startsWith("MM")) << what;
+        else
+            EXPECT_TRUE(bytes.startsWith(c.Magic) && bytes.mid(8, 4) == "WEBP") << what;
+        const CliRun back = folder.Run({"negative", "-", "back.bmp"}, bytes);
+        ASSERT_EQ(back.ExitCode, 0) << what << back.Err.toStdString();
+        EXPECT_EQ(folder.Read("back.bmp"), folder.Read("in.bmp")) << what;
+    }
+}
+
+TEST(CliKinds, QualityMakesWebpLossy)
+{
+    CliFolder folder;
+    const QString input = Picture(folder);
+    const auto written = [&](const QStringList& quality) {
+        const CliRun run = folder.Run(QStringList{"gray", input, "out.webp"} + quality);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        return folder.Read("out.webp");
+    };
+    // The first chunk says which: VP8L lossless, VP8 (and a space) lossy.
+    EXPECT_EQ(written({}).mid(12, 4), "VP8L");
+    EXPECT_EQ(written({"--quality", "80"}).mid(12, 4), "VP8 ");
+}
+
 // A name that cannot be written is refused before INPUT is even looked for.
 TEST(CliKinds, AnUnwritableNameIsAUsageErrorBeforeAnythingIsRead)
 {
-    for (const char* output : {"out.gif", "out.ico", "out.tar.gz"}) {
+    for (const char* output : {"out.gif", "out.ico", "out.heic", "out.avif", "out.tar.gz"}) {
         CliFolder folder;
         const CliRun run = folder.Run({"gray", "missing.bmp", output});
         EXPECT_EQ(run.ExitCode, 2) << output;
         EXPECT_TRUE(run.Err.endsWith("\nTry 'bmplab-cli --help'.\n")) << run.Err.toStdString();
         EXPECT_FALSE(run.Err.contains("missing.bmp")) << run.Err.toStdString();
+    }
+}
+
+
+// Standard input of a kind the codec libraries read is told from its first
+// bytes and reads as the file of that name does.
+TEST(CliKinds, StandardInputOfEveryKindIsToldByItsBytes)
+{
+    CliFolder folder;
+    Picture(folder);
+    const CliRun made = folder.Shell(
+        "convert in.bmp in.png && heif-enc -q 90 in.png -o in.heic >/dev/null && avifenc -s 10 in.png in.avif >/dev/null"
+        " && cwebp -quiet -q 80 in.png -o in.webp && convert in.bmp -compress lzw in.tif");
+    ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
+    for (const char* name : {"in.heic", "in.avif", "in.webp", "in.tif", "in.png"}) {
+        SCOPED_TRACE(name);
+        const CliRun byName = folder.Run({"negative", name, "-"});
+        const CliRun byBytes = folder.Run({"negative", "-", "-"}, folder.Read(name));
+        ASSERT_EQ(byName.ExitCode, 0) << byName.Err.toStdString();
+        ASSERT_EQ(byBytes.ExitCode, 0) << byBytes.Err.toStdString();
+        EXPECT_EQ(byBytes.OutBytes, byName.OutBytes);
     }
 }
 

@@ -41,10 +41,10 @@ TEST(QuotedName, BytesThatAreNoUtf8AreQuotedInOctal)
 {
     const QString latin = FileNameOfBytes("latin\xE9.bmp");
     EXPECT_EQ(QuotedName(latin), "'latin'$'\\351''.bmp'");
-    EXPECT_EQ(WithNamesQuoted(CannotOpenFile(latin).Message(), {latin}), "Cannot open file 'latin'$'\\351''.bmp'");
+    EXPECT_EQ(WithNamesQuoted(MessageOf(CannotOpenFile(latin)), {latin}), "Cannot open file 'latin'$'\\351''.bmp'");
     const QString broken = FileNameOfBytes("\xFF\n\xFE'.bmp");
     EXPECT_EQ(QuotedName(broken), "''$'\\377\\n\\376'\\''.bmp'");
-    EXPECT_EQ(WithNamesQuoted(CannotOpenFile(broken).Message(), {broken}),
+    EXPECT_EQ(WithNamesQuoted(MessageOf(CannotOpenFile(broken)), {broken}),
               "Cannot open file ''$'\\377\\n\\376'\\''.bmp'");
 }
 

@@ -160,7 +160,7 @@ QString Completions(const QString& script, const QString& line, const QString& f
 TEST_F(InstallTest, CompletionOffersOperationsOptionsAndPictures)
 {
     QTemporaryDir folder;
-    for (const char* name : {"photo.jpg", "scan.BMP", "notes.txt"})
+    for (const char* name : {"photo.jpg", "scan.BMP", "phone.HEIC", "web.webp", "notes.txt"})
         QFile(folder.filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
     QDir(folder.path()).mkdir(QStringLiteral("results"));
 
@@ -174,8 +174,8 @@ TEST_F(InstallTest, CompletionOffersOperationsOptionsAndPictures)
         {"bmplab-cli --v", "--version"},
         {"bmplab-cli rotate --a", "--angle"},
         {"bmplab-cli binarize -", "-- --format --help --jobs --output-dir --quality --quiet --threshold -f -h -j -o -t"},
-        {"bmplab-cli gray --format ", "bmp jpeg jpg png"},
-        {"bmplab-cli gray ", "photo.jpg results scan.BMP"},
+        {"bmplab-cli gray --format ", "bmp jpeg jpg png tif tiff webp"},
+        {"bmplab-cli gray ", "phone.HEIC photo.jpg results scan.BMP web.webp"},
         {"bmplab-cli lpf -o ", "results"},
         {"bmplab-cli binarize -t ", ""},
     };

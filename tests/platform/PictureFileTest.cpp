@@ -31,7 +31,7 @@ std::string LoadError(const QString& fileName, TPicture& picture)
     try {
         picture.LoadFromFile(fileName);
     } catch (const Exception& e) {
-        return e.Message().toStdString();
+        return e.Message();
     }
     return {};
 }

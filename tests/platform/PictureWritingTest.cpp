@@ -2,7 +2,7 @@
 // as it was and nothing left behind; devices and FIFOs are written into.
 #include "platform/Exception.h"
 #include "platform/PictureFile.h"
-#include "platform/BitmapFile.h"
+#include "pictures/BitmapFile.h"
 #include "platform/TBitmap.h"
 #include "tests/platform/AllocationFault.h"
 #include "tests/platform/SystemSeams.h"
@@ -55,7 +55,8 @@ TEST_P(WriterTest, ABitmapIsTheRowsBottomFirstBehindTheirHeaders)
     WritePictureFile(picture.SourceRows(), BitmapKind(), name);
     const QByteArray bytes = ReadFile(name);
     ASSERT_EQ(bytes.size(), 54 + 3 * 16);
-    QByteArray expected = Bitmap24Headers(5, 3);
+    const std::vector<std::uint8_t> headers = Bitmap24Headers(5, 3);
+    QByteArray expected(reinterpret_cast<const char*>(headers.data()), static_cast<qsizetype>(headers.size()));
     for (int y = 2; y >= 0; --y)
         expected += QByteArray(reinterpret_cast<const char*>(picture.ScanLine(y)), 16);
     EXPECT_EQ(bytes, expected);
@@ -120,7 +121,7 @@ TEST_P(WriterTest, MemoryThatRunsShortLeavesTheOldFileAndNothingElse)
 {
     const QString name = Path(QStringLiteral("out.bmp"));
     const std::string cannotCreate = ("Cannot create file " + name).toStdString();
-    const std::string outOfResources = OutOfResources().Message().toStdString();
+    const std::string outOfResources = OutOfResources().Message();
     bool written = false;
     for (long allowed = 0; allowed < 1000 && !written; ++allowed) {
         SCOPED_TRACE("after " + std::to_string(allowed) + " allocations");
@@ -351,6 +352,21 @@ TEST(PictureWriting, JpegQualityIs92UnlessGiven)
     EXPECT_NE(ReadFile(folder.filePath("default.jpg")), ReadFile(folder.filePath("50.jpg")));
 }
 
+
+// A picture read from a stream that holds bytes (a pipe, as standard input).
+TBitmap StreamPicture(const QByteArray& bytes)
+{
+    int ends[2];
+    if (pipe(ends) != 0 || write(ends[1], bytes.constData(), static_cast<std::size_t>(bytes.size())) != bytes.size())
+        ADD_FAILURE() << "no pipe";
+    close(ends[1]);
+    struct Closed {
+        int Fd;
+        ~Closed() { close(Fd); }
+    } reading{ends[0]};
+    return ReadPictureStream(ends[0], QStringLiteral("-"));
+}
+
 TEST(PictureKinds, NamesExtensionsAndFirstBytes)
 {
     EXPECT_EQ(PictureKindNamed(QStringLiteral("BMP")), &BitmapKind());
@@ -375,13 +391,13 @@ TEST(PictureKinds, NamesExtensionsAndFirstBytes)
         WritePictureFile(picture.SourceRows(), *kind, folder.filePath("out"));
         const QByteArray bytes = ReadFile(folder.filePath("out"));
         EXPECT_EQ(PictureKindOfContent(bytes), kind) << kind->Name;
-        EXPECT_EQ(TBitmap(DecodePictureOfContent(bytes)).Width(), 5) << kind->Name;
+        EXPECT_EQ(StreamPicture(bytes).Width(), 5) << kind->Name;
     }
     EXPECT_EQ(PictureKindOfContent(QByteArray("\0\0\1\0\1\0", 6)), &IconKind());
-    EXPECT_EQ(ErrorOf([] { DecodePictureOfContent("GIF89a"); }), "Unknown picture kind");
-    EXPECT_EQ(ErrorOf([] { DecodePictureOfContent(QByteArray()); }), "Unknown picture kind");
-    EXPECT_EQ(ErrorOf([] { DecodePictureOfContent("BM but no bitmap"); }), "Bitmap image is not valid");
-    EXPECT_EQ(ErrorOf([] { DecodePictureOfContent("\x89PNG\r\n\x1a\n and no more"); }), "PNG image is not valid");
+    EXPECT_EQ(ErrorOf([] { StreamPicture("GIF89a"); }), "Unknown picture kind");
+    EXPECT_EQ(ErrorOf([] { StreamPicture(QByteArray()); }), "Unknown picture kind");
+    EXPECT_EQ(ErrorOf([] { StreamPicture("BM but no bitmap"); }), "Bitmap image is not valid");
+    EXPECT_EQ(ErrorOf([] { StreamPicture("\x89PNG\r\n\x1a\n and no more"); }), "PNG image is not valid");
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ TEST(PixelMemory, ReadersDecodeIntoThePicturesOwnMemory)
         SCOPED_TRACE(kind->Name);
         const QString name = folder.filePath(QStringLiteral("p.") + QLatin1String(kind->Extension));
         WritePictureFile(picture.SourceRows(), *kind, name);
-        QImage qtDecoded(name, kind->QtFormat);
+        QImage qtDecoded(name);
         ASSERT_FALSE(qtDecoded.isNull());
         {
             const ReplacedSystemCalls replaced;

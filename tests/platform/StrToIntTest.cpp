@@ -60,7 +60,7 @@ TEST(StrToInt, RefusedFormsNameTheText)
             const int value = StrToInt(input);
             ADD_FAILURE() << "'" << input.toStdString() << "' read as " << value;
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("'%1' is not a valid integer value").arg(input));
+            EXPECT_EQ(MessageOf(e), QStringLiteral("'%1' is not a valid integer value").arg(input));
         }
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemCalls.h"
+#include "pictures/SystemCalls.h"
 
 #include <sys/uio.h>
 

@@ -1,6 +1,6 @@
 #include "platform/TImage.h"
 
-#include "platform/PixelsInProgress.h"
+#include "pictures/PixelsInProgress.h"
 #include "tests/platform/RecordingDialogs.h"
 #include "tests/platform/TestFiles.h"
 

@@ -15,7 +15,7 @@ QString MessageOf(const std::function<void()>& action)
     try {
         action();
     } catch (const Exception& e) {
-        return e.Message();
+        return QString::fromStdString(e.Message());
     }
     return QStringLiteral("(nothing raised)");
 }
@@ -45,16 +45,18 @@ TEST(PictureKindTest, ExtensionAfterTheLastDotNamesTheKindWhateverItsCase)
 {
     const struct {
         const char* FileName;
-        const char* QtFormat;
+        const char* Extension;  // of the kind's own files
         const char* Name;
     } cases[] = {
         {"a.bmp", "bmp", "Bitmap"},   {"A.BMP", "bmp", "Bitmap"},   {"x.y.Bmp", "bmp", "Bitmap"},
-        {"photo.jpg", "jpeg", "JPEG"}, {"photo.JPEG", "jpeg", "JPEG"}, {"p.png", "png", "PNG"},
-        {"i.ico", "ico", "Icon"},      {"dir.bmp/file.png", "png", "PNG"},
+        {"photo.jpg", "jpg", "JPEG"}, {"photo.JPEG", "jpg", "JPEG"}, {"p.png", "png", "PNG"},
+        {"i.ico", "ico", "Icon"},     {"dir.bmp/file.png", "png", "PNG"},
+        {"w.WebP", "webp", "WebP"},   {"s.tif", "tif", "TIFF"},      {"s.tiff", "tif", "TIFF"},
+        {"h.heic", "heic", "HEIF"},   {"h.HEIF", "heic", "HEIF"},    {"a.avif", "avif", "AVIF"},
     };
     for (const auto& c : cases) {
         const PictureKind& kind = PictureKindOf(QString::fromUtf8(c.FileName));
-        EXPECT_STREQ(kind.QtFormat, c.QtFormat) << c.FileName;
+        EXPECT_STREQ(kind.Extension, c.Extension) << c.FileName;
         EXPECT_STREQ(kind.Name, c.Name) << c.FileName;
     }
 }

@@ -162,7 +162,7 @@ inline std::string ErrorOf(const std::function<void()>& action)
     try {
         action();
     } catch (const Exception& e) {
-        return e.Message().toStdString();
+        return e.Message();
     }
     return {};
 }

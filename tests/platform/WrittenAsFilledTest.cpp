@@ -3,7 +3,7 @@
 // ends the process, leaves the old file as it was and nothing else behind.
 #include "imaging/Operations.h"
 #include "imaging/Threads.h"
-#include "platform/BitmapFile.h"
+#include "pictures/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/PictureFile.h"
 #include "platform/RunOperation.h"
@@ -75,7 +75,8 @@ const imaging::Operation Stripes{
 
 QByteArray StripesFile()
 {
-    QByteArray bytes = Bitmap24Headers(Width, Height);
+    const std::vector<std::uint8_t> headers = Bitmap24Headers(Width, Height);
+    QByteArray bytes(reinterpret_cast<const char*>(headers.data()), static_cast<qsizetype>(headers.size()));
     for (int y = Height - 1; y >= 0; --y)
         bytes += QByteArray(3 * Width, static_cast<char>(RowByte(y))) + QByteArray(RowBytes(Width) - 3 * Width, '\0');
     return bytes;

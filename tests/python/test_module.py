@@ -58,9 +58,11 @@ def test_every_kind_of_file_reads_as_the_command_line_reads_it(tmp_path, name):
 
 
 @pytest.mark.parametrize("name,quality", [("out.png", 92), ("out.jpg", 92), ("out.JPEG", 40), ("out.bmp", 92),
-                                          ("out", 92)])
+                                          ("out", 92), ("out.webp", None), ("out.webp", 70), ("out.tif", None),
+                                          ("out.jpg", None)])
 def test_written_kinds_are_the_command_lines(tmp_path, picture_file, name, quality):
-    run_cli("edge", "--quality", str(quality), picture_file, str(tmp_path / f"cli-{name}"))
+    given = [] if quality is None else ["--quality", str(quality)]
+    run_cli("edge", *given, picture_file, str(tmp_path / f"cli-{name}"))
     bmplab.write(bmplab.edge(bmplab.read(picture_file)), tmp_path / name, quality)
     assert file_bytes(tmp_path / name) == file_bytes(tmp_path / f"cli-{name}")
 
@@ -119,7 +121,7 @@ def refusals():
         (lambda: bmplab.rotate(picture, angle=1.5), TypeError, "angle takes a whole number or its text, not 1.5"),
         (lambda: bmplab.rotate(picture, angle="45 "), bmplab.Error, "'45 ' is not a valid integer value"),
         (lambda: bmplab.stretch(picture, (0, 0, 256)), ValueError, "each mean takes a whole number 0..255, not 256"),
-        (lambda: bmplab.write(picture, "out.gif"), ValueError, "its name must end in .bmp, .png, .jpg or .jpeg"),
+        (lambda: bmplab.write(picture, "out.gif"), ValueError, "its name must end in .bmp, .png, .jpg, .jpeg, .webp, .tif or .tiff"),
         (lambda: bmplab.write(picture, "out.jpg", 101), ValueError, "quality takes a whole number 1..100, not 101"),
         (lambda: bmplab.result_shape("spin", 2, 2), ValueError, "no operation named 'spin'"),
     ]

@@ -1,4 +1,4 @@
-#include "platform/SystemCalls.h"
+#include "pictures/SystemCalls.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

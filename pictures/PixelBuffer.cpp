@@ -1,8 +1,8 @@
-#include "platform/PixelBuffer.h"
+#include "pictures/PixelBuffer.h"
 
 #include "imaging/Bands.h"
-#include "platform/Exception.h"
-#include "platform/SystemCalls.h"
+#include "pictures/Exception.h"
+#include "pictures/SystemCalls.h"
 
 #include <unistd.h>
 
@@ -31,8 +31,8 @@ std::size_t RoundUp(std::size_t bytes, std::size_t unit)
 // with large pages by its own policy can back all of it: mapped with a page to
 // spare, the ends cut off. Large pages are not asked for (MADV_HUGEPAGE):
 // where the system does not hand them out by itself, the first touch of
-// memory so asked for was measured at 0.4 to 0.8 s for 73 MB after a pause,
-// against about 35 ms in ordinary pages.
+// memory so asked for waits on the system gathering them, many times longer
+// than ordinary pages take.
 std::uint8_t* MapLargePages(std::size_t size)
 {
     auto* mapped = static_cast<std::uint8_t*>(System().MapMemory(size + LargePage));

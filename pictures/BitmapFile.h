@@ -6,13 +6,12 @@
 
 #include "imaging/PixelRows.h"
 
-#include <QByteArray>
-#include <QString>
-
 #include <sys/uio.h>
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 // What the headers of a bitmap file claim.
@@ -23,6 +22,7 @@ struct BitmapHeader {
     int Planes = 1;
     int BitsPerPixel = 0;
     std::uint32_t Compression = 0;
+    std::uint32_t PaletteColours = 0;  // as stated; 0 for every colour of the depth
     std::int64_t PixelsStart = 0;  // where the pixel data is taken from
     // The bits of a 16- or 32-bit pixel that hold each channel: the header's
     // masks, or 5 bits each for a 16-bit bitmap without masks.
@@ -31,17 +31,18 @@ struct BitmapHeader {
 
 // The file header and the core (12-byte) or info (40 bytes and more) header
 // at the start of bytes, or nothing when bytes are too short for them.
-std::optional<BitmapHeader> ReadBitmapHeader(const QByteArray& bytes);
+std::optional<BitmapHeader> ReadBitmapHeader(std::span<const std::uint8_t> bytes);
 
 bool IsRunLengthEncoded(const BitmapHeader& header);
 
 // Whether the pixels are 16- or 32-bit bit fields that this program scales
-// to 8 bits itself (Qt's reader shifts them instead, so that full 5-bit
-// intensity comes out 248 rather than 255).
+// to 8 bits, rounded (a shift alone would make full 5-bit intensity 248
+// rather than 255).
 bool HasBitFields(const BitmapHeader& header);
 
 // Whether the pixels are plain 24-bit rows, which this program moves
-// straight into a picture's rows; every other bitmap goes to Qt's reader.
+// straight into a picture's rows; the other depths are decoded apart
+// (BitmapDepths.h).
 bool IsPlain24Bit(const BitmapHeader& header);
 
 // Where the pixel data of an uncompressed bitmap ends, as its headers claim;
@@ -52,12 +53,13 @@ std::optional<std::int64_t> BitmapDataEnd(const BitmapHeader& header);
 // Checks the headers against the size of the file: raises "<kindName> image
 // is not valid" when the pixel data cannot be there in full, and "Out of
 // system resources" when the picture is too large to hold or, for a bitmap
-// that Qt's reader decodes, larger than that reader takes.
-void CheckBitmapHeader(const BitmapHeader& header, std::int64_t fileSize, const QString& kindName);
+// of another depth, larger than 2^28 pixels (the bound such bitmaps have
+// always had).
+void CheckBitmapHeader(const BitmapHeader& header, std::int64_t fileSize, const std::string& kindName);
 
 // The 54 bytes of headers of a 24-bit bitmap file of width x height pixels,
 // rows stored bottom first.
-QByteArray Bitmap24Headers(int width, int height);
+std::vector<std::uint8_t> Bitmap24Headers(int width, int height);
 
 // One entry per row of a 24-bit picture (RowBytes(Width) bytes each,
 // padding included) in the order a bottom-first file stores them, or top

@@ -1,24 +1,24 @@
-#include "platform/BitmapFile.h"
+#include "pictures/BitmapFile.h"
 
-#include "platform/Exception.h"
-#include "platform/PixelBuffer.h"
+#include "pictures/Exception.h"
+#include "pictures/PixelBuffer.h"
 
 #include <algorithm>
 
 namespace {
 
-std::uint32_t LittleEndian(const QByteArray& bytes, qsizetype at, int size)
+std::uint32_t LittleEndian(std::span<const std::uint8_t> bytes, std::size_t at, int size)
 {
     std::uint32_t value = 0;
     for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+        value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
     return value;
 }
 
-void PutLittleEndian(QByteArray& bytes, std::uint32_t value, int size)
+void PutLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, int size)
 {
     for (int i = 0; i < size; ++i)
-        bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFF));
 }
 
 constexpr std::uint32_t NoCompression = 0, Rle8 = 1, Rle4 = 2, Bitfields = 3, AlphaBitfields = 6;
@@ -29,18 +29,18 @@ constexpr std::uint32_t PixelsPerMetre = 3780;
 
 }  // namespace
 
-std::optional<BitmapHeader> ReadBitmapHeader(const QByteArray& bytes)
+std::optional<BitmapHeader> ReadBitmapHeader(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < FileHeaderSize + 4 || !bytes.startsWith("BM"))
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    if (size < FileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M')
         return std::nullopt;
     const std::int64_t infoSize = LittleEndian(bytes, 14, 4);
     const bool core = infoSize == 12;
-    if ((!core && infoSize < 40) || bytes.size() < FileHeaderSize + infoSize)
+    if ((!core && infoSize < 40) || size < FileHeaderSize + infoSize)
         return std::nullopt;
 
     BitmapHeader header;
     header.InfoSize = infoSize;
-    std::uint32_t paletteColours = 0;
     if (core) {
         header.Width = LittleEndian(bytes, 18, 2);
         header.Height = LittleEndian(bytes, 20, 2);
@@ -52,13 +52,12 @@ std::optional<BitmapHeader> ReadBitmapHeader(const QByteArray& bytes)
         header.Planes = static_cast<int>(LittleEndian(bytes, 26, 2));
         header.BitsPerPixel = static_cast<int>(LittleEndian(bytes, 28, 2));
         header.Compression = LittleEndian(bytes, 30, 4);
-        paletteColours = LittleEndian(bytes, 46, 4);
+        header.PaletteColours = LittleEndian(bytes, 46, 4);
     }
 
     // Pixels are taken from the stated offset, or from just after the
-    // headers, masks and palette when the offset points inside them (as Qt's
-    // reader does).
-    if ((header.Compression == Bitfields || header.Compression == AlphaBitfields) && !core && bytes.size() >= 66) {
+    // headers, masks and palette when the offset points inside them.
+    if ((header.Compression == Bitfields || header.Compression == AlphaBitfields) && !core && size >= 66) {
         header.RedMask = LittleEndian(bytes, 54, 4);
         header.GreenMask = LittleEndian(bytes, 58, 4);
         header.BlueMask = LittleEndian(bytes, 62, 4);
@@ -74,7 +73,7 @@ std::optional<BitmapHeader> ReadBitmapHeader(const QByteArray& bytes)
     if (infoSize == 40 && header.Compression == AlphaBitfields)
         headersEnd += 16;
     if (header.BitsPerPixel <= 8) {
-        const std::int64_t colours = paletteColours != 0 ? paletteColours : 1LL << header.BitsPerPixel;
+        const std::int64_t colours = header.PaletteColours != 0 ? header.PaletteColours : 1LL << header.BitsPerPixel;
         headersEnd += colours * (core ? 3 : 4);
     }
     header.PixelsStart = std::max<std::int64_t>(LittleEndian(bytes, 10, 4), headersEnd);
@@ -88,7 +87,7 @@ bool IsRunLengthEncoded(const BitmapHeader& header)
 
 namespace {
 
-// The header sizes Qt's reader knows; any other goes to it to be refused.
+// The info header sizes of bitmaps with bit fields or plain 24-bit rows.
 bool KnownInfoSize(const BitmapHeader& header)
 {
     constexpr std::int64_t knownSizes[] = {40, 64, 108, 124};
@@ -136,7 +135,7 @@ std::optional<std::int64_t> BitmapDataEnd(const BitmapHeader& header)
     return header.PixelsStart + rowBytes * height;
 }
 
-void CheckBitmapHeader(const BitmapHeader& header, std::int64_t fileSize, const QString& kindName)
+void CheckBitmapHeader(const BitmapHeader& header, std::int64_t fileSize, const std::string& kindName)
 {
     const std::int64_t height = header.Height < 0 ? -header.Height : header.Height;
     if (header.Width <= 0 || height == 0 || header.PixelsStart >= fileSize)
@@ -145,16 +144,16 @@ void CheckBitmapHeader(const BitmapHeader& header, std::int64_t fileSize, const 
     if (IsUncompressed(header) && rowBytes > 0 && height > (fileSize - header.PixelsStart) / rowBytes)
         throw InvalidPicture(kindName);
     CheckPictureSize(header.Width, height);
-    // Qt's reader refuses larger pictures than this as if they were broken.
-    constexpr std::int64_t QtReaderPixels = 1LL << 28;
-    if (!IsPlain24Bit(header) && header.Width * height > QtReaderPixels)
+    // Bitmaps of other depths have always been refused beyond this size.
+    constexpr std::int64_t OtherDepthPixels = 1LL << 28;
+    if (!IsPlain24Bit(header) && header.Width * height > OtherDepthPixels)
         throw OutOfResources();
 }
 
-QByteArray Bitmap24Headers(int width, int height)
+std::vector<std::uint8_t> Bitmap24Headers(int width, int height)
 {
     const std::uint32_t pixelBytes = static_cast<std::uint32_t>(RowBytes(width) * height);
-    QByteArray bytes("BM");
+    std::vector<std::uint8_t> bytes{'B', 'M'};
     PutLittleEndian(bytes, 54 + pixelBytes, 4);
     PutLittleEndian(bytes, 0, 4);
     PutLittleEndian(bytes, 54, 4);

@@ -1,4 +1,4 @@
-#include "platform/PixelsInProgress.h"
+#include "pictures/PixelsInProgress.h"
 
 #include "imaging/Bands.h"
 #include "imaging/Threads.h"

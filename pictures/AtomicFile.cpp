@@ -1,7 +1,7 @@
-#include "platform/AtomicFile.h"
+#include "pictures/AtomicFile.h"
 
-#include "platform/EndingSignals.h"
-#include "platform/SystemCalls.h"
+#include "pictures/EndingSignals.h"
+#include "pictures/SystemCalls.h"
 
 #include <fcntl.h>
 #include <signal.h>

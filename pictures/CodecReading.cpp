@@ -1,0 +1,26 @@
+#include "pictures/CodecReading.h"
+
+#include "pictures/Exception.h"
+#include "pictures/PixelsDestination.h"
+#include "pictures/Upright.h"
+
+#include <new>
+
+DecodedPicture DecodeWithCodec(Decoder decode, pictures::ByteSource& bytes, const std::string& kindName)
+{
+    PixelsDestination destination;
+    pictures::DecodedFacts facts;
+    try {
+        facts = decode(bytes, destination);
+    } catch (const pictures::CodecFailure& failure) {
+        switch (failure.What) {
+        case pictures::CodecFailure::Invalid: throw InvalidPicture(kindName);
+        case pictures::CodecFailure::OutOfResources: throw OutOfResources();
+        case pictures::CodecFailure::ReadFailed: throw;
+        }
+        throw InvalidPicture(kindName);
+    } catch (const std::bad_alloc&) {
+        throw OutOfResources();
+    }
+    return {Upright(destination.Take(), facts.Orientation), std::move(facts.ColourProfile)};
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// File names are bytes, as the system takes them: a std::string that holds
+// valid UTF-8 or not.
+
+#include <string>
+
+// The length of the valid UTF-8 sequence at the start of bytes (1 to 4), or
+// 0 when they do not start with one.
+int ValidUtf8Sequence(const unsigned char* bytes, std::size_t left);
+
+// The name as a message shows it: each byte that is no part of valid UTF-8
+// as \xHH.
+std::string ReadableFileName(const std::string& fileName);
