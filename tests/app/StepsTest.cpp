@@ -80,7 +80,7 @@ TEST_F(WindowTest, CopiedCommandRemakesTheResultAsSaveWritesIt)
 }
 
 // Through results that became the source, every step since the file was
-// read, joined with " + "; the Steps window lists them and copies the same,
+// read, joined with " + " into one chain that remakes the result; the Steps window lists them and copies the same,
 // or a Python script on the module.
 TEST_F(WindowTest, StepsThroughChainsAreOneCommandAndOneScript)
 {
@@ -97,6 +97,12 @@ TEST_F(WindowTest, StepsThroughChainsAreOneCommandAndOneScript)
     QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     const QString command = QStringLiteral("bmplab-cli gray + binarize -t 100 + rotate -a 30 '%1' -").arg(file);
     EXPECT_EQ(Clipboard().toStdString(), command.toStdString());
+    // Run, the chain writes the bytes Save writes.
+    const QString saved = Path(QStringLiteral("saved.bmp")), remade = Path(QStringLiteral("remade.bmp"));
+    dialogs.FileNames = {saved};
+    form.Button2->click();
+    RunInShell(command, remade);
+    EXPECT_EQ(ReadFile(remade), ReadFile(saved));
 
     QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     StepsWindow* window = form.findChild<StepsWindow*>();
