@@ -1,6 +1,7 @@
 #include "app/RunWindow.h"
 
 #include "app/TForm1.h"
+#include "platform/PixelsInProgress.h"
 #include "platform/TApplication.h"
 
 #include <QTimer>
@@ -12,4 +13,8 @@ void RunWindow(const QString& fileName)
     if (!fileName.isEmpty())
         QTimer::singleShot(0, &form, [&] { form.LoadGivenFile(fileName); });
     Application->exec();
+    // No one will see the pixels still being made: the background stops
+    // now rather than finishing a result of hundreds of megapixels before
+    // the program can end.
+    PixelsInProgress::LetEveryPictureGo();
 }
