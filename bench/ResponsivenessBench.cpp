@@ -13,6 +13,7 @@
 
 #include "app/HistogramWindow.h"
 #include "app/OperationFrame.h"
+#include "app/RunWindow.h"
 #include "app/TForm1.h"
 #include "app/ViewerWindow.h"
 
@@ -26,6 +27,7 @@
 
 #include <QKeySequence>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -274,43 +276,60 @@ long long MonotonicNanoseconds()
 
 constexpr const char* QuitDuringRotation = "--quit-during-rotation";
 
-// What this program runs when started with QuitDuringRotation: the window
-// on a 16000 x 12000 picture, a rotation pressed, then Ctrl+Q, the moment
-// of the key written to standard output. The program then ends as bmplab's
-// window does.
+// What this program runs when started with QuitDuringRotation and a picture
+// file: the program's window on it, a rotation pressed once it is loaded,
+// then Ctrl+Q, the moment of the key written to standard output. The
+// program then ends as bmplab does.
 int QuitWhileRotating(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ApplyProcessSettings();
     TApplication application(argc, argv);
-    TForm1 window;
-    window.show();
-    form = &window;
-    form->Image1->Picture()->Assign(BenchPictureOf(16000, 12000));
-    QTimer::singleShot(0, form, [] {
-        Press("rotate");
-        QTimer::singleShot(ProbeMilliseconds, form, [] {
-            std::printf("%lld\n", MonotonicNanoseconds());
-            std::fflush(stdout);
-            QTest::keySequence(form, QKeySequence(Qt::CTRL | Qt::Key_Q));
-        });
+    auto* poll = new QTimer(&application);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            form = qobject_cast<TForm1*>(window);
+            if (!form || form->Image1->Picture()->Bitmap().Empty())
+                continue;
+            poll->stop();
+            Press("rotate");
+            QApplication::setActiveWindow(form);
+            QTimer::singleShot(ProbeMilliseconds, form, [] {
+                std::printf("%lld\n", MonotonicNanoseconds());
+                std::fflush(stdout);
+                QTest::keySequence(form, QKeySequence(Qt::CTRL | Qt::Key_Q));
+            });
+            return;
+        }
     });
-    QApplication::exec();
-    form = nullptr;
+    poll->start(10);
+    RunWindow(QString::fromLocal8Bit(argv[1]));
     return 0;
 }
 
-// Milliseconds from Ctrl+Q to the end of a program rotating a picture of
-// 16000 x 12000; -1 when it did not end well.
-double MillisecondsToQuitWhileRotating(const char* program)
+// Milliseconds from Ctrl+Q to the end of a program rotating picture; -1
+// when it did not end well.
+double MillisecondsToQuitWhileRotating(const char* program, const QString& picture)
 {
     QProcess child;
-    child.start(QString::fromLocal8Bit(program), {QString::fromLatin1(QuitDuringRotation)});
+    child.start(QString::fromLocal8Bit(program), {QString::fromLatin1(QuitDuringRotation), picture});
     if (!child.waitForFinished(120'000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return -1;
     const long long ended = MonotonicNanoseconds();
     const long long pressed = child.readAllStandardOutput().trimmed().toLongLong();
     return pressed ? static_cast<double>(ended - pressed) / 1e6 : -1;
+}
+
+void PrintQuitTimes(const char* program)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath(QStringLiteral("large.bmp"));
+    BenchPictureOf(16000, 12000).SaveToFile(picture);
+    std::vector<double> quits;
+    for (int run = 0; run < 3; ++run)
+        quits.push_back(MillisecondsToQuitWhileRotating(program, picture));
+    std::printf("\nCtrl+Q during a rotation of 16000x12000 to the end of the program: median %.0f ms, worst %.0f ms\n",
+                Median(quits), std::ranges::max(quits));
 }
 
 }  // namespace
@@ -321,10 +340,6 @@ int main(int argc, char* argv[])
         return QuitWhileRotating(argc - 1, argv + 1);
     return RunWindowBenchmarks(argc, argv, form, [] {}, [program = argv[0]] {
         PrintTable();
-        std::vector<double> quits;
-        for (int run = 0; run < 3; ++run)
-            quits.push_back(MillisecondsToQuitWhileRotating(program));
-        std::printf("\nCtrl+Q during a rotation of 16000x12000 to the end of the program: median %.0f ms, worst %.0f ms\n",
-                    Median(quits), std::ranges::max(quits));
+        PrintQuitTimes(program);
     });
 }
