@@ -113,7 +113,11 @@ void ReducedCopies::MakeInBackground()
         changed_.notify_all();
         if (OnMade) {
             lock.unlock();
-            OnMade();
+            try {
+                OnMade();
+            } catch (...) {
+                // No memory to tell of it: the next paint draws the copy.
+            }
             lock.lock();
         }
     }
