@@ -28,6 +28,10 @@ PictureCanvas::PictureCanvas(const TImage* pane, const TImage* source, const TIm
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(64, 48);
+    // A copy made in the background is drawn as soon as the window's
+    // thread comes to it.
+    for (ReducedCopies* reduced : {&sourceReduced_, &resultReduced_, &differenceReduced_})
+        reduced->OnMade = [this] { QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection); };
 }
 
 const TBitmap& PictureCanvas::Other() const
@@ -224,11 +228,13 @@ TBitmap PictureCanvas::ReducedCopy(const TBitmap& picture, int level)
 }
 
 // Only the part of the picture in view is drawn, in device pixels. At a
-// whole scale every picture pixel is a square of whole device pixels;
-// reduced, the picture is drawn from the copy halved as often as it takes to
-// be no larger than the view wants, so that each screen pixel averages the
-// area it covers instead of picking single pixels. A copy that is still
-// being made in the background is waited for.
+// whole scale every picture pixel is a square of whole device pixels, and
+// only the pixels in view are waited for; reduced, the picture is drawn from
+// the copy halved as often as it takes to be no larger than the view wants,
+// so that each screen pixel averages the area it covers instead of picking
+// single pixels. A copy that is still being made in the background is not
+// waited for: the copy drawn last stands in for it while it was of a
+// picture of the same size, and the view is drawn again once it is made.
 void PictureCanvas::Draw(QPainter& painter, ReducedCopies& reduced, const TBitmap& picture)
 {
     if (picture.Empty())
@@ -241,15 +247,28 @@ void PictureCanvas::Draw(QPainter& painter, ReducedCopies& reduced, const TBitma
     if (right <= left || bottom <= top)
         return;
     const int level = ReducedLevel(picture);
-    const TBitmap drawn = reduced.Level(picture, level);
-    const double factor = 1 << level;
-    const QRectF from(left / factor, top / factor, (right - left) / factor, (bottom - top) / factor);
     const QRectF to(std::round((left - origin_.x()) * scale_), std::round((top - origin_.y()) * scale_),
                     (right - left) * scale_, (bottom - top) * scale_);
+    QImage pixels;
+    QRectF from;
+    if (level == 0) {
+        pixels = picture.Copy(QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
+                                    QPoint(static_cast<int>(right) - 1, static_cast<int>(bottom) - 1)));
+        from = QRectF(0, 0, right - left, bottom - top);
+    } else {
+        DrawnCopy& last = drawn_[&reduced];
+        if (const TBitmap ready = reduced.Ready(picture, level); !ready.Empty())
+            last = {ready, QSize(picture.Width(), picture.Height()), level};
+        else if (last.Copy.Empty() || last.PictureSize != QSize(picture.Width(), picture.Height()) || last.Level != level)
+            return;
+        const double factor = 1 << level;
+        pixels = last.Copy.Image();
+        from = QRectF(left / factor, top / factor, (right - left) / factor, (bottom - top) / factor);
+    }
     painter.save();
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, level > 0);
-    painter.drawImage(to, drawn.Image(), from);
+    painter.drawImage(to, pixels, from);
     painter.restore();
 }
 

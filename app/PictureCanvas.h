@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 
 // Shows a pane's picture at any scale: fitted to the view, zoomed in and out
@@ -115,6 +116,15 @@ private:
     double dividerAt_ = 0.5;  // of the width
     bool draggingDivider_ = false;
     ReducedCopies sourceReduced_, resultReduced_, differenceReduced_;
+    // What each of them last had drawn, drawn again while the copy for a
+    // new picture of the same size is still being made: a paint never waits
+    // for a copy, and a slider's steps do not blank the view.
+    struct DrawnCopy {
+        TBitmap Copy;
+        QSize PictureSize;
+        int Level = 0;
+    };
+    std::map<const ReducedCopies*, DrawnCopy> drawn_;
     TBitmap differenceOf_[2];  // the pictures the difference was made of
     TBitmap difference_;
     std::int64_t differing_ = 0;

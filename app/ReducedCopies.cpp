@@ -111,6 +111,15 @@ void ReducedCopies::MakeInBackground()
         }
         half = TBitmap();
         changed_.notify_all();
+        if (OnMade) {
+            lock.unlock();
+            try {
+                OnMade();
+            } catch (...) {
+                // No memory to tell of it: the next paint draws the copy.
+            }
+            lock.lock();
+        }
     }
 }
 
@@ -131,6 +140,18 @@ TBitmap ReducedCopies::Level(const TBitmap& picture, int level)
         halved_.push_back(half);
     }
     return level == 0 ? picture_ : halved_[level - 1];
+}
+
+TBitmap ReducedCopies::Ready(const TBitmap& picture, int level)
+{
+    Ask(picture, level);
+    {
+        const std::lock_guard lock(mutex_);
+        const int made = static_cast<int>(halved_.size());
+        if (made < level && (made < asked_ || making_))
+            return {};
+    }
+    return Level(picture, level);
 }
 
 void ReducedCopies::WaitUntilMade()

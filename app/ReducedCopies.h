@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -36,6 +37,14 @@ public:
     // is making is waited for; one it will not make is made here. Raises
     // what making it raises ("Out of system resources").
     TBitmap Level(const TBitmap& picture, int level);
+
+    // As Level, but without waiting: empty while the background is still
+    // making the copy (OnMade then tells when it is made).
+    TBitmap Ready(const TBitmap& picture, int level);
+
+    // Called on the background's thread after each copy it made; set before
+    // the first Ask.
+    std::function<void()> OnMade;
 
     // Returns once the background has made every copy asked for, or failed
     // to (Level then makes the copy, and meets the failure, itself).

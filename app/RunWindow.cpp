@@ -2,6 +2,7 @@
 
 #include "app/TForm1.h"
 #include "app/Translation.h"
+#include "pictures/PixelsInProgress.h"
 #include "platform/TApplication.h"
 
 #include <QTimer>
@@ -14,4 +15,8 @@ void RunWindow(const QString& fileName)
     if (!fileName.isEmpty())
         QTimer::singleShot(0, &form, [&] { form.LoadGivenFile(fileName); });
     Application->exec();
+    // No one will see the pixels still being made: the background stops
+    // now rather than finishing a result of hundreds of megapixels before
+    // the program can end.
+    PixelsInProgress::LetEveryPictureGo();
 }

@@ -9,6 +9,10 @@
 # the same on 4000 x 3000 (with --benchmark_repetitions=N, the best of N).
 # viewer_bench ends with the same for the viewer at "fit": a frame once its
 # reduced copies are made, and the time until they are made after a change.
+# responsiveness_bench ends with how late a 15 ms timer of the window's
+# thread runs (median, worst) through presses, a rotation and slider drags
+# with a viewer and the histogram open, the accessible tree's read time, and
+# the time from Ctrl+Q during a 16000 x 12000 rotation to the program's end.
 # Last comes the file-to-file table of scripts/bench-files.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."

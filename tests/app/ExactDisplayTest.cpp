@@ -78,6 +78,7 @@ TEST_F(ExactDisplayTest, AReducedCheckerboardIsGray)
     ASSERT_NE(canvas, nullptr);
     for (double scale : {canvas->Scale(), 0.7, 0.31, 0.1}) {
         canvas->ZoomTo(scale, QPointF(canvas->width() / 2.0, canvas->height() / 2.0));
+        canvas->WaitUntilReduced();
         const QImage shown = canvas->grab().toImage();
         const double ratio = canvas->devicePixelRatioF();
         // The picture's area on the device, less a border where it meets the

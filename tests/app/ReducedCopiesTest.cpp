@@ -47,6 +47,7 @@ TBitmap HalvedWhole(const TBitmap& picture, int level)
 // The middle of the view, where a reduced checkerboard is gray.
 void ExpectGrayInTheMiddle(PictureCanvas& canvas)
 {
+    canvas.WaitUntilReduced();
     const QImage shown = canvas.grab().toImage();
     for (int dy = -20; dy <= 20; dy += 5)
         for (int dx = -20; dx <= 20; dx += 5)

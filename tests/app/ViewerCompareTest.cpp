@@ -26,8 +26,10 @@ QRgb ShownAt(const QImage& grabbed, const PictureCanvas& canvas, int x, int y)
     return grabbed.pixel(DevicePointOf(canvas, x, y)) | 0xff000000;
 }
 
+// What the view shows once the reduced copies it draws are made.
 QImage Grab(PictureCanvas& canvas)
 {
+    canvas.WaitUntilReduced();
     return canvas.grab().toImage();
 }
 

@@ -33,9 +33,11 @@ QPointF ViewPointOf(const PictureCanvas& view, int x, int y)
     return (QPointF(x + 0.5, y + 0.5) - view.Origin()) * view.Scale() / view.devicePixelRatioF();
 }
 
-// What the view shows at the middle of pixel (x, y).
+// What the view shows at the middle of pixel (x, y), once the reduced
+// copies it draws are made.
 QRgb ShownAt(PictureCanvas& view, int x, int y)
 {
+    view.WaitUntilReduced();
     return view.grab().toImage().pixel(DevicePointOf(view, x, y)) | 0xff000000;
 }
 
