@@ -306,6 +306,25 @@ int WhyNotWritable(const QString& name)
     return access(folder.constData(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
+// Copies the pixels of from into to, between the programs' blue-first rows
+// and rows in order: red and blue change places when order is red first,
+// whichever way the copy goes.
+void CopyBetweenOrders(const imaging::ConstPixelRows& from, const imaging::PixelRows& to, imaging::ChannelOrder order)
+{
+    const int blue = imaging::BlueByte(order), red = imaging::RedByte(order);
+    imaging::RunBands(imaging::SplitIntoBands(from.Height, from.Width), [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const std::uint8_t* p = from.ScanLine(y);
+            std::uint8_t* q = to.ScanLine(y);
+            for (std::ptrdiff_t x = 0; x < from.Width; ++x, p += 3, q += 3) {
+                q[blue] = p[0];
+                q[1] = p[1];
+                q[red] = p[2];
+            }
+        }
+    });
+}
+
 py::array Read(const py::object& path, const std::string& orderName)
 {
     const imaging::ChannelOrder order = ChannelOrderNamed(orderName);
@@ -325,18 +344,7 @@ py::array Read(const py::object& path, const std::string& orderName)
     const imaging::PixelRows to = RowsOfNew(result, order);
     py::gil_scoped_release release;
     const imaging::ConstPixelRows from = picture.SourceRows();
-    const int blue = imaging::BlueByte(order), red = imaging::RedByte(order);
-    imaging::RunBands(imaging::SplitIntoBands(from.Height, from.Width), [&](int first, int last) {
-        for (int y = first; y < last; ++y) {
-            const std::uint8_t* p = from.ScanLine(y);
-            std::uint8_t* q = to.ScanLine(y);
-            for (std::ptrdiff_t x = 0; x < from.Width; ++x, p += 3, q += 3) {
-                q[blue] = p[0];
-                q[1] = p[1];
-                q[red] = p[2];
-            }
-        }
-    });
+    CopyBetweenOrders(from, to, order);
     return result;
 }
 
@@ -368,18 +376,7 @@ void Write(const py::object& array, const py::object& path, std::optional<int> g
         PixelBuffer copy(picture.Width(), picture.Height());
         const imaging::ConstPixelRows from = picture.Rows();
         const imaging::PixelRows to = copy.Rows();
-        const int blue = imaging::BlueByte(order), red = imaging::RedByte(order);
-        imaging::RunBands(imaging::SplitIntoBands(from.Height, from.Width), [&](int first, int last) {
-            for (int y = first; y < last; ++y) {
-                const std::uint8_t* p = from.ScanLine(y);
-                std::uint8_t* q = to.ScanLine(y);
-                for (std::ptrdiff_t x = 0; x < from.Width; ++x, p += 3, q += 3) {
-                    q[0] = p[blue];
-                    q[1] = p[1];
-                    q[2] = p[red];
-                }
-            }
-        });
+        CopyBetweenOrders(from, to, order);
         copy.ClearPadding();
         WritePictureFile(copy.Rows(), kind, name, quality);
     } catch (const Exception& failure) {
