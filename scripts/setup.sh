@@ -6,13 +6,12 @@
 #   test     GoogleTest, Google Benchmark, the validators and tools the suites run
 #            (pytest, Dask, GNU parallel, an sshd and rsync for the ssh recipes,
 #            setuptools, wheel, venv and build for installing the Python package)
-#   bench    the benchmarks' peers: vips, djpeg and cjpeg, ImageMagick for
-#            scripts/bench-files.sh, OpenCV for Python's
+#   bench    what scripts/bench.sh times bmplab against: vips, djpeg and
+#            cjpeg, OpenCV (C++ and Python), ImageMagick, and GNU time for
+#            the peak memory
 #   fuzz     clang with libFuzzer
 #   package  what CPack needs to build a .deb, and Debian's checker of packages
 #   shot     what scripts/screenshot.sh drives the window with
-#   bench    what scripts/bench.sh times bmplab against: OpenCV (C++ and
-#            Python), ImageMagick, and GNU time for the peak memory
 # Usage: scripts/setup.sh [PURPOSE...]   (none: build run test, what scripts/test.sh needs)
 set -euo pipefail
 
@@ -24,11 +23,10 @@ declare -A group=(
           python3-pytest python3-dask python3-distributed openssh-server openssh-client rsync
           python3-setuptools python3-wheel python3-venv python3-build
           libjpeg-turbo-progs libtiff-tools webp libheif-examples libavif-bin"
-  [bench]="libvips-tools libjpeg-turbo-progs imagemagick python3-opencv"
+  [bench]="libvips-tools libjpeg-turbo-progs libopencv-dev imagemagick time python3-opencv"
   [fuzz]="clang libclang-rt-14-dev"
   [package]="dpkg-dev file lintian"
   [shot]="xvfb xauth xdotool x11-apps imagemagick"
-  [bench]="libopencv-dev imagemagick time python3-opencv"
 )
 
 purposes=("$@")
