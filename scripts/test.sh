@@ -29,6 +29,8 @@ run_suite build -DCMAKE_BUILD_TYPE=Release
 # crashes at exit. The blocks are reached through the heap all the same, so
 # the checker is told not to keep the list.
 export ASAN_OPTIONS=intercept_tls_get_addr=0
+# What the leak checker finds in other libraries is theirs (see the list).
+export LSAN_OPTIONS=suppressions=$PWD/tests/leak-suppressions.txt
 echo "test: the sanitizer build leaves the Python module and its suites out; the release build above ran them"
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBMPLAB_SANITIZE=ON -DBMPLAB_BENCH=OFF -DBMPLAB_PYTHON=OFF
 
