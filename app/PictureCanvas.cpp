@@ -2,8 +2,6 @@
 
 #include "app/PixelReadout.h"
 
-#include "imaging/Counting.h"
-#include "imaging/Difference.h"
 #include "imaging/Halving.h"
 #include "platform/TApplication.h"
 
@@ -32,6 +30,7 @@ PictureCanvas::PictureCanvas(const TImage* pane, const TImage* source, const TIm
     // thread comes to it.
     for (ReducedCopies* reduced : {&sourceReduced_, &resultReduced_, &differenceReduced_})
         reduced->OnMade = [this] { QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection); };
+    difference_.OnMade = [this] { QMetaObject::invokeMethod(this, [this] { DifferenceMade(); }, Qt::QueuedConnection); };
 }
 
 const TBitmap& PictureCanvas::Other() const
@@ -82,12 +81,14 @@ void PictureCanvas::PanBy(const QPointF& viewDistance)
     Changed();
 }
 
-// The difference shown is made again now, so that the count the status line
-// reads is of the panes as they are.
+// The difference shown is asked for again now, so that the status line never
+// tells the count of pictures the panes no longer hold.
 void PictureCanvas::PictureChanged()
 {
     if (Shown() == Showing::Difference)
         MakeDifferenceOrShowOwn();
+    else
+        LetDifferenceGo();
     if (fitted_)
         FitToView();
     else {
@@ -156,8 +157,10 @@ PictureCanvas::Showing PictureCanvas::Shown() const
 void PictureCanvas::Show(Showing showing)
 {
     showing_ = showing;
-    if (showing_ == Showing::Difference)
+    if (Shown() == Showing::Difference)
         MakeDifferenceOrShowOwn();
+    else
+        LetDifferenceGo();
     Changed();  // the pixel under the mouse may be another picture's now
     emit ShownChanged();
 }
@@ -166,30 +169,38 @@ void PictureCanvas::Show(Showing showing)
 // picture shown.
 void PictureCanvas::MakeDifferenceOrShowOwn()
 {
-    bool made = false;
+    bool failed = true;
     Application->Handle([&] {
-        Difference();
-        made = true;
+        const std::optional<PaneDifference::Made> made =
+            difference_.Ready(source_->Picture()->Bitmap(), result_->Picture()->Bitmap());
+        if (made) {
+            drawnDifference_ = made->Picture;
+            differing_ = made->Differing;
+        } else
+            differing_.reset();
+        failed = false;
     });
-    if (!made)
+    if (failed) {
         showing_ = Showing::OwnPicture;
+        LetDifferenceGo();
+    }
 }
 
-// Made again only when either pane holds other pixels.
-const TBitmap& PictureCanvas::Difference()
+void PictureCanvas::DifferenceMade()
 {
-    const TBitmap& source = source_->Picture()->Bitmap();
-    const TBitmap& result = result_->Picture()->Bitmap();
-    if (SamePixels(differenceOf_[0], source) && SamePixels(differenceOf_[1], result))
-        return difference_;
-    TBitmap difference;
-    difference.SetSize(source.Width(), source.Height());
-    imaging::ShowDifference(source.SourceRows(), result.SourceRows(), difference.Rows());
-    differing_ = imaging::CountChangedPixels(source.SourceRows(), result.SourceRows());
-    difference_ = difference;
-    differenceOf_[0] = source;
-    differenceOf_[1] = result;
-    return difference_;
+    if (Shown() != Showing::Difference)
+        return;
+    MakeDifferenceOrShowOwn();
+    Changed();
+    emit ShownChanged();
+}
+
+void PictureCanvas::LetDifferenceGo()
+{
+    difference_.Ask({}, {});
+    differenceReduced_.Ask({}, 0);
+    drawnDifference_ = {};
+    differing_.reset();
 }
 
 int PictureCanvas::ReducedLevel(const TBitmap& picture) const
@@ -297,7 +308,8 @@ void PictureCanvas::paintEvent(QPaintEvent*)
             break;
         }
         case Showing::Difference:
-            Draw(painter, differenceReduced_, Difference());
+            if (drawnDifference_.Width() == Picture().Width() && drawnDifference_.Height() == Picture().Height())
+                Draw(painter, differenceReduced_, drawnDifference_);
             break;
         }
     } catch (const std::exception& failure) {

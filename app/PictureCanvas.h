@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PaneDifference.h"
 #include "app/ReducedCopies.h"
 #include "platform/TImage.h"
 
@@ -52,12 +53,16 @@ public:
     // The split's divider, a point of the view: source on its left, result
     // on its right.
     double DividerX() const { return dividerAt_ * width(); }
-    // Pixels that differ between the panes, while the difference is shown.
-    std::int64_t DifferingPixels() const { return differing_; }
+    // Pixels that differ between the panes, while the difference is shown
+    // and once it is made for the pictures they hold.
+    std::optional<std::int64_t> DifferingPixels() const { return differing_; }
 
     // Returns once the reduced copies the view needs of the panes' pictures
     // are made (they are made in the background as the pictures change).
     void WaitUntilReduced();
+    // Returns once the difference asked for is made; it is shown when the
+    // window's thread comes to it.
+    void WaitUntilDifferenceMade() { difference_.WaitUntilMade(); }
     // The copy of a pane's picture halved level times (from 1) when it is
     // made; empty otherwise.
     TBitmap ReducedCopy(const TBitmap& picture, int level);
@@ -99,9 +104,12 @@ private:
     // pictures no longer in the panes.
     void AskForReducedCopies();
     void Show(Showing showing);
+    // Takes the difference of the panes when it is made.
     void MakeDifferenceOrShowOwn();
+    void DifferenceMade();
+    // Lets the difference and its copies go while it is not shown.
+    void LetDifferenceGo();
     void Draw(QPainter& painter, ReducedCopies& reduced, const TBitmap& picture);
-    const TBitmap& Difference();
 
     const TImage* pane_;
     const TImage* source_;
@@ -125,7 +133,10 @@ private:
         int Level = 0;
     };
     std::map<const ReducedCopies*, DrawnCopy> drawn_;
-    TBitmap differenceOf_[2];  // the pictures the difference was made of
-    TBitmap difference_;
-    std::int64_t differing_ = 0;
+    // The difference last made, drawn while the one of the panes' new
+    // pictures is still being made; its count is told only once that is made.
+    TBitmap drawnDifference_;
+    std::optional<std::int64_t> differing_;
+    // Last, so that its thread ends before the rest of the view goes.
+    PaneDifference difference_;
 };

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -81,7 +83,10 @@ void ViewerWindow::ShowCompareStatus()
         text = QStringLiteral("Source | result");
         break;
     case PictureCanvas::Showing::Difference:
-        text = QStringLiteral("%1 pixels differ").arg(Canvas->DifferingPixels());
+        if (const std::optional<std::int64_t> differing = Canvas->DifferingPixels())
+            text = QStringLiteral("%1 pixels differ").arg(*differing);
+        else
+            text = QStringLiteral("Counting the pixels that differ");
         break;
     }
     CompareStatus->setText(text);

@@ -2,8 +2,9 @@
 // 3000 and of 16000 x 12000: a timer on the window's thread asks to run
 // every 15 ms, and its lateness (when it ran less when it was due) is how
 // long input would have waited. Measured through a press of negative, a
-// rotation, a burst of ten presses, and slider steps with a viewer and the
-// histogram window open, each from the press until the background is done;
+// rotation, a burst of ten presses, and slider steps with a viewer (of the
+// result, then of its difference from the source) and the histogram window
+// open, each from the press until the background is done;
 // then the time to read the window's whole accessible tree right after a
 // press, as a screen reader does. The panes are painted whenever they
 // change, as the screen would ask. The table gives the median and the worst
@@ -221,15 +222,24 @@ void BurstOfPresses(benchmark::State& state)
 }
 
 // Ten steps of the threshold slider, one every 30 ms, with a viewer of the
-// result and the histogram window open.
-void SliderDrag(benchmark::State& state)
+// result and the histogram window open; the viewer shows the result, or its
+// difference from the source (D).
+void DragSliderWithViewer(benchmark::State& state, const std::string& scenario, bool difference)
 {
     auto* viewer = new ViewerWindow(form, form->Image2);
     viewer->show();
     HistogramWindow* histogram = HistogramWindow::ShowFor(form);
     QScrollBar* const slider = form->ScrollBar1;
     const int from = slider->value();
-    Measure(state, "slider drag, viewer, histogram", [slider, from] {
+    if (difference) {
+        // D needs a result of the source's size to compare.
+        LoadBenchPicture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        slider->setValue(from + 1);
+        RunEventsUntilResultMade();
+        QTest::keyClick(viewer->Canvas, Qt::Key_D);
+        RunEventsFor(100);
+    }
+    Measure(state, scenario, [slider, from] {
         for (int step = 1; step <= 10; ++step)
             QTimer::singleShot(30 * step, form, [slider, from, step] { slider->setValue(from + step % 2); });
     }, 300);
@@ -238,6 +248,16 @@ void SliderDrag(benchmark::State& state)
     viewer->close();
     RunEventsFor(100);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void SliderDrag(benchmark::State& state)
+{
+    DragSliderWithViewer(state, "slider drag, viewer, histogram", false);
+}
+
+void SliderDragOverDifference(benchmark::State& state)
+{
+    DragSliderWithViewer(state, "slider drag, viewer's D, hist.", true);
 }
 
 void Sizes(benchmark::internal::Benchmark* benchmark)
@@ -249,6 +269,7 @@ BENCHMARK(NegativePress)->Apply(Sizes);
 BENCHMARK(RotationPress)->Apply(Sizes);
 BENCHMARK(BurstOfPresses)->Apply(Sizes);
 BENCHMARK(SliderDrag)->Apply(Sizes);
+BENCHMARK(SliderDragOverDifference)->Apply(Sizes);
 
 double Median(std::vector<double> values)
 {

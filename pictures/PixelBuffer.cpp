@@ -2,6 +2,7 @@
 
 #include "imaging/Bands.h"
 #include "pictures/Exception.h"
+#include "pictures/PixelMemoryRelease.h"
 #include "pictures/SystemCalls.h"
 
 #include <unistd.h>
@@ -113,7 +114,7 @@ public:
 private:
     void GiveBackOldest()
     {
-        System().UnmapMemory(blocks_.front().first, blocks_.front().second);
+        GiveBackPixelMemory(blocks_.front().first, blocks_.front().second);
         kept_ -= blocks_.front().second;
         blocks_.erase(blocks_.begin());
     }
@@ -129,6 +130,23 @@ ReleasedBlocks& Released()
 {
     static ReleasedBlocks* blocks = new ReleasedBlocks;  // lives to the end of the process
     return *blocks;
+}
+
+// Whether the system reports size bytes available (or does not say). Memory
+// still being given back counts once it is back: while the system's figure
+// lacks it, it is waited for.
+bool Available(std::size_t size)
+{
+    const auto reported = [&] {
+        const std::int64_t available = System().AvailableMemory();
+        return available < 0 || size <= static_cast<std::uint64_t>(available);
+    };
+    if (reported())
+        return true;
+    if (PixelMemoryBeingGivenBack() == 0)
+        return false;
+    WaitUntilPixelMemoryIsGivenBack();
+    return reported();
 }
 
 }  // namespace
@@ -169,8 +187,7 @@ PixelMemory::PixelMemory(std::size_t bytes, Backing backing)
         size_ = size;
         return;
     }
-    const std::int64_t available = System().AvailableMemory();
-    if (available >= 0 && size > static_cast<std::uint64_t>(available))
+    if (!Available(size))
         throw OutOfResources();
     data_ = ExactBlocks || size < LargePage ? static_cast<std::uint8_t*>(System().MapMemory(size))
                                             : MapLargePages(size);

@@ -81,6 +81,9 @@ public:
 private:
     void Run()
     {
+        // The window's thread, and the threads it waits on to draw, come
+        // first: what it needs of a picture it makes itself.
+        imaging::LowerThisThreadsPriority();
         for (;;) {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return ending_ || !waiting_.empty(); });

@@ -67,7 +67,9 @@ TBitmap RunOperationInBackground(const imaging::Operation& operation, const imag
     // This result supersedes the earlier ones: they no longer take cores
     // from it, and the memory of those superseded meanwhile is kept for it.
     PixelsInProgress::LetEveryPictureGo();
-    auto result = std::make_shared<PixelBuffer>(size.Width, size.Height);
+    // The pages are backed as the tiles are first written, on the threads
+    // that make them: backing them all first would hold this thread up.
+    auto result = std::make_shared<PixelBuffer>(size.Width, size.Height, Backing::Later);
     auto made = std::make_shared<PixelsInProgress>(
         size.Width, size.Height, [&operation, setting, picture, result](const PixelsInProgress::Part& part) {
             operation.MakePart(setting, picture.SourceRows(), result->Rows(), part);

@@ -3,6 +3,7 @@
 // name the pictures. Each view is grabbed and compared pixel by pixel.
 #include "app/PixelReadout.h"
 #include "tests/app/OpenViewer.h"
+#include "tests/imaging/ThreadsRefused.h"
 #include "tests/app/TestPictures.h"
 #include "tests/app/WindowFixture.h"
 
@@ -41,6 +42,13 @@ int DifferenceLevel(int a, int b)
 }
 
 const QPoint Places[] = {{0, 0}, {63, 47}, {20, 33}, {41, 5}, {10, 40}};
+
+// Returns once the difference the view asked for is made and shown.
+void WaitForDifference(PictureCanvas& canvas)
+{
+    canvas.WaitUntilDifferenceMade();
+    QCoreApplication::processEvents();
+}
 
 }  // namespace
 
@@ -126,6 +134,7 @@ TEST_F(WindowTest, DShowsEveryDifferingPixelAndCountsThem)
 
     QTest::keyClick(&canvas, Qt::Key_D);
     ASSERT_EQ(canvas.Shown(), PictureCanvas::Showing::Difference);
+    WaitForDifference(canvas);
     int differing = 0;
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
@@ -148,6 +157,7 @@ TEST_F(WindowTest, DShowsEveryDifferingPixelAndCountsThem)
     form.ScrollBar2->setValue(0);
     QTest::keyClick(&canvas, Qt::Key_D);
     QTest::keyClick(&canvas, Qt::Key_D);
+    WaitForDifference(canvas);
     EXPECT_EQ(viewer->CompareStatus->text(), "0 pixels differ");
 }
 
@@ -230,15 +240,39 @@ TEST_F(WindowTest, DifferenceCountFollowsEachStep)
     ViewerWindow* viewer = OpenViewer(form.Image2);
     ASSERT_NE(viewer, nullptr);
     QTest::keyClick(viewer->Canvas, Qt::Key_D);
+    WaitForDifference(*viewer->Canvas);
     EXPECT_EQ(viewer->CompareStatus->text(), QStringLiteral("%1 pixels differ").arg(ChangedPixels(Source(), Result())));
     ASSERT_NE(ChangedPixels(Source(), Result()), 0);
 
+    const QString counted = viewer->CompareStatus->text();
     form.ScrollBar2->setValue(0);
+    // The count of the pictures the panes held before is never told of the
+    // new ones, even while theirs is being made.
+    EXPECT_NE(viewer->CompareStatus->text(), counted);
     QCoreApplication::processEvents();
+    WaitForDifference(*viewer->Canvas);
     EXPECT_EQ(viewer->CompareStatus->text(), "0 pixels differ");
     form.ScrollBar2->setValue(40);
     QCoreApplication::processEvents();
+    WaitForDifference(*viewer->Canvas);
     EXPECT_EQ(viewer->CompareStatus->text(), QStringLiteral("%1 pixels differ").arg(ChangedPixels(Source(), Result())));
+}
+
+// When no thread can be started, the difference is made at once, and
+// counted as the background would.
+TEST_F(WindowTest, WithoutThreadsTheDifferenceIsCountedAtOnce)
+{
+    const ThreadsRefused refused;
+    form.show();
+    Load(Pattern(64, 48));
+    form.ScrollBar2->setValue(-30);
+    ViewerWindow* viewer = OpenViewer(form.Image2);
+    ASSERT_NE(viewer, nullptr);
+    QTest::keyClick(viewer->Canvas, Qt::Key_D);
+    ASSERT_EQ(viewer->Canvas->Shown(), PictureCanvas::Showing::Difference);
+    EXPECT_EQ(viewer->CompareStatus->text(), QStringLiteral("%1 pixels differ").arg(ChangedPixels(Source(), Result())));
+    form.ScrollBar2->setValue(0);
+    EXPECT_EQ(viewer->CompareStatus->text(), "0 pixels differ");
 }
 
 // While Space shows the other pane, and on each side of the split's

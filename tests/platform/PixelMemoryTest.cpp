@@ -7,6 +7,8 @@
 #include "platform/RunOperation.h"
 #include "platform/TBitmap.h"
 #include "platform/TPicture.h"
+#include "pictures/PixelMemoryRelease.h"
+#include "tests/imaging/ThreadsRefused.h"
 #include "tests/platform/PhotoFiles.h"
 #include "tests/platform/SystemSeams.h"
 #include "tests/platform/TestFiles.h"
@@ -19,6 +21,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <cstring>
 #include <utility>
 #include <string>
@@ -262,31 +268,49 @@ TEST(PixelMemory, ReadersDecodeIntoThePicturesOwnMemory)
 
 namespace {
 
-// Every block given back to the system while a test runs.
+// Every block given back to the system while a test runs, on any thread.
 struct GivenBack {
+    static inline std::mutex Mutex;
     static inline std::vector<std::pair<void*, std::size_t>> Blocks;
     static inline void (*RealUnmap)(void*, std::size_t) = nullptr;
 
     static void Install()
     {
+        WaitUntilPixelMemoryIsGivenBack();
         Blocks.clear();
         RealUnmap = System().UnmapMemory;
         System().UnmapMemory = [](void* memory, std::size_t bytes) {
-            Blocks.emplace_back(memory, bytes);
+            {
+                const std::lock_guard lock(Mutex);
+                Blocks.emplace_back(memory, bytes);
+            }
             RealUnmap(memory, bytes);
         };
     }
 
     static bool Includes(const void* data)
     {
+        const std::lock_guard lock(Mutex);
         for (const auto& [memory, bytes] : Blocks)
             if (data >= memory && data < static_cast<const std::uint8_t*>(memory) + bytes)
                 return true;
         return false;
     }
+
+    // Bytes given back of the size bytes from data.
+    static std::size_t BytesOf(const std::uint8_t* data, std::size_t size)
+    {
+        const std::lock_guard lock(Mutex);
+        std::size_t within = 0;
+        for (const auto& [memory, bytes] : Blocks)
+            if (memory >= data && static_cast<const std::uint8_t*>(memory) + bytes <= data + size)
+                within += bytes;
+        return within;
+    }
 };
 
 constexpr std::size_t Megabytes8 = std::size_t{8} << 20;
+constexpr std::size_t Megabytes64 = std::size_t{64} << 20;
 
 }  // namespace
 
@@ -327,6 +351,81 @@ TEST(PixelMemory, KeptBlocksAreBoundedByWhatIsHeld)
     EXPECT_FALSE(GivenBack::Includes(first));
     const PixelMemory next(Megabytes8);
     EXPECT_EQ(next.Data(), first);
+}
+
+// A large block that nothing holds goes back whole: on a thread of its own,
+// or at once when no thread can be started.
+TEST(PixelMemory, ALargeBlockGoesBackWholeInTheBackgroundOrAtOnce)
+{
+    for (const bool threads : {true, false}) {
+        SCOPED_TRACE(threads ? "a thread gives it back" : "no thread can be started");
+        const ReplacedSystemCalls replaced;
+        GivenBack::Install();
+        std::optional<ThreadsRefused> refused;
+        if (!threads)
+            refused.emplace();
+        const std::uint8_t* data;
+        std::size_t size;
+        {
+            const PixelMemory block(Megabytes64);
+            data = block.Data();
+            size = block.Size();
+        }
+        if (!threads) {
+            EXPECT_EQ(GivenBack::BytesOf(data, size), size);
+        }
+        WaitUntilPixelMemoryIsGivenBack();
+        EXPECT_EQ(GivenBack::BytesOf(data, size), size);
+    }
+}
+
+namespace {
+
+// Memory that the system reports only once it is given back; what another
+// thread gives back goes back only once a new block has found too little.
+struct MemoryComingBack {
+    static inline void (*RealUnmap)(void*, std::size_t) = nullptr;
+    static inline std::thread::id Test;
+    static inline std::atomic<std::size_t> Back = 0;
+    static inline std::atomic<bool> Reporting = false, Asked = false;
+
+    static void Install()
+    {
+        WaitUntilPixelMemoryIsGivenBack();
+        RealUnmap = System().UnmapMemory;
+        Test = std::this_thread::get_id();
+        Back = 0;
+        Reporting = Asked = false;
+        System().UnmapMemory = [](void* memory, std::size_t bytes) {
+            for (int waited = 0; std::this_thread::get_id() != Test && !Asked && waited < 20'000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            RealUnmap(memory, bytes);
+            Back += bytes;
+        };
+        System().AvailableMemory = [] {
+            if (!Reporting)
+                return std::int64_t{-1};
+            Asked = true;
+            return static_cast<std::int64_t>(Back.load());
+        };
+    }
+};
+
+}  // namespace
+
+// A block asked for while the system reports too little memory, but more is
+// still being given back, waits for it instead of failing.
+TEST(PixelMemory, MemoryStillGoingBackIsWaitedForWhenTooLittleIsAvailable)
+{
+    if (AddressChecked)
+        GTEST_SKIP() << "under the address checker blocks go back at once";
+    const ReplacedSystemCalls replaced;
+    MemoryComingBack::Install();
+    { const PixelMemory earlier(Megabytes64); }
+    MemoryComingBack::Reporting = true;
+    EXPECT_NO_THROW({ const PixelMemory next(Megabytes64 / 2); });
+    EXPECT_TRUE(MemoryComingBack::Asked);
+    WaitUntilPixelMemoryIsGivenBack();
 }
 
 // A PNG that claims far more pixels than its bytes can hold is refused as
