@@ -230,18 +230,6 @@ PixelMemory::~PixelMemory()
         Released().Keep(data_, size_);
 }
 
-void PixelMemory::Shrink(std::size_t bytes)
-{
-    if (ExactBlocks || size_ < LargePage)
-        return;
-    const std::size_t kept = std::max(RoundUp(bytes, LargePage), LargePage);
-    if (kept >= size_)
-        return;
-    System().UnmapMemory(data_ + kept, size_ - kept);
-    Released().GivenBack(size_ - kept);
-    size_ = kept;
-}
-
 PixelBuffer::PixelBuffer(int width, int height, Backing backing) : width_(width), height_(height)
 {
     CheckPictureSize(width, height);

@@ -46,10 +46,6 @@ public:
     std::uint8_t* Data() const { return data_; }
     std::size_t Size() const { return size_; }
 
-    // Gives back what lies past the first bytes bytes, where the block can
-    // give back part of itself.
-    void Shrink(std::size_t bytes);
-
 private:
     std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;
