@@ -3,7 +3,7 @@
 #include "app/BusyCursor.h"
 #include "app/SourceLevels.h"
 
-#include "platform/RunOperation.h"
+#include "pictures/RunOperation.h"
 #include "platform/ShowMessage.h"
 #include "platform/StrToInt.h"
 

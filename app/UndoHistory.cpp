@@ -3,7 +3,7 @@
 #include "app/SourceLevels.h"
 #include "app/TForm1.h"
 
-#include "platform/RunOperation.h"
+#include "pictures/RunOperation.h"
 
 namespace {
 

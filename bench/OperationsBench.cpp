@@ -7,7 +7,7 @@
 #include "BenchThreads.h"
 
 #include "imaging/Operations.h"
-#include "platform/RunOperation.h"
+#include "pictures/RunOperation.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/Operations.h"
-#include "platform/PictureFile.h"
+#include "pictures/PictureFile.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "imaging/Operations.h"
 #include "imaging/SettingText.h"
-#include "platform/PictureFile.h"
+#include "pictures/PictureFile.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pictures/FilledRows.h"
-#include "platform/PictureFile.h"
+#include "pictures/PictureFile.h"
 #include "platform/TBitmap.h"
 
 #include <QString>

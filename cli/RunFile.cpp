@@ -3,7 +3,7 @@
 #include "cli/PictureFiles.h"
 #include "cli/QuotedName.h"
 #include "platform/Exception.h"
-#include "platform/RunOperation.h"
+#include "pictures/RunOperation.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/CommandLine.h"
-#include "platform/PictureFile.h"
+#include "pictures/PictureFile.h"
 
 #include <QString>
 

@@ -11,7 +11,7 @@
 //   operation-lists kinds-pattern   the extensions of the kinds read, either case, as a glob pattern
 #include "imaging/Operations.h"
 #include "imaging/SettingText.h"
-#include "platform/PictureFile.h"
+#include "pictures/PictureFile.h"
 
 #include <cstdio>
 #include <string>

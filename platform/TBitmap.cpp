@@ -1,7 +1,7 @@
 #include "platform/TBitmap.h"
 
 #include "imaging/CopyRows.h"
-#include "platform/PictureFile.h"
+#include "pictures/PictureFile.h"
 #include "pictures/PixelsInProgress.h"
 
 #include <cstring>

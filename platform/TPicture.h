@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PictureFile.h"
+#include "pictures/PictureFile.h"
 #include "platform/TBitmap.h"
 
 #include <QColor>

@@ -9,7 +9,7 @@
 #include "pictures/BitmapFile.h"
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
-#include "platform/PictureFile.h"
+#include "pictures/PictureFile.h"
 #include "pictures/PixelBuffer.h"
 #include "platform/StrToInt.h"
 #include "platform/TBitmap.h"

@@ -1,4 +1,4 @@
-#include "platform/RunOperation.h"
+#include "pictures/RunOperation.h"
 
 #include "imaging/Threads.h"
 #include "pictures/EndingSignals.h"

@@ -4,8 +4,8 @@
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
 #include "pictures/IconFile.h"
-#include "platform/PictureFile.h"
-#include "platform/PictureSteps.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PictureSteps.h"
 
 #include <QImage>
 

@@ -3,8 +3,8 @@
 // write their bytes straight to the file.
 #include "pictures/ByteSources.h"
 #include "pictures/DescriptorWriting.h"
-#include "platform/PictureFile.h"
-#include "platform/PictureSteps.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PictureSteps.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // The steps of reading and writing picture files that differ by kind, which
 // the registry of kinds (PictureKinds.cpp) puts together.
 
-#include "platform/PictureFile.h"
+#include "pictures/PictureFile.h"
 
 
 #include <optional>

@@ -7,8 +7,8 @@
 #include "platform/Exception.h"
 #include "platform/FileNames.h"
 #include "pictures/FilledRows.h"
-#include "platform/PictureFile.h"
-#include "platform/PictureSteps.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PictureSteps.h"
 #include "pictures/SystemCalls.h"
 
 #include <fcntl.h>

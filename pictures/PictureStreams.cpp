@@ -3,7 +3,7 @@
 #include "pictures/BitmapFile.h"
 #include "pictures/ByteSources.h"
 #include "platform/Exception.h"
-#include "platform/PictureFile.h"
+#include "pictures/PictureFile.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The registry of picture kinds: by extension for reading, by name for
 // writing, by the first bytes for standard input.
 #include "platform/Exception.h"
-#include "platform/PictureFile.h"
-#include "platform/PictureSteps.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PictureSteps.h"
 
 #include <QFileInfo>
 

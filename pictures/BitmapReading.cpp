@@ -5,7 +5,7 @@
 #include "pictures/BitmapDepths.h"
 #include "pictures/BitmapFile.h"
 #include "platform/Exception.h"
-#include "platform/PictureSteps.h"
+#include "pictures/PictureSteps.h"
 
 #include <sys/uio.h>
 #include <unistd.h>
