@@ -8,6 +8,7 @@
 
 #include "imaging/Operations.h"
 #include "pictures/RunOperation.h"
+#include "platform/TBitmap.h"
 
 #include <QImage>
 

@@ -8,34 +8,30 @@
 
 namespace {
 
-TBitmap BitmapOf(DecodedPicture decoded)
+pictures::Picture PictureOf(DecodedPicture decoded)
 {
-    TBitmap bitmap(std::move(decoded.Pixels));
-    bitmap.SetColourProfile(QByteArray(reinterpret_cast<const char*>(decoded.ColourProfile.data()),
-                                       static_cast<qsizetype>(decoded.ColourProfile.size())));
-    return bitmap;
+    pictures::Picture picture(std::move(decoded.Pixels));
+    picture.SetColourProfile(std::string(decoded.ColourProfile.begin(), decoded.ColourProfile.end()));
+    return picture;
 }
 
 }  // namespace
 
-TBitmap ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind& kind)
+pictures::Picture ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind& kind)
 {
     FileByteSource bytes(fd, fileSize);
-    return BitmapOf(DecodeWithCodec(kind.CodecDecoder, bytes, kind.Name));
+    return PictureOf(DecodeWithCodec(kind.CodecDecoder, bytes, kind.Name));
 }
 
-TBitmap DecodeWithCodecOf(const QByteArray& bytes, const PictureKind& kind)
+pictures::Picture DecodeWithCodecOf(std::span<const std::uint8_t> bytes, const PictureKind& kind)
 {
-    MemoryByteSource source({reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
-    return BitmapOf(DecodeWithCodec(kind.CodecDecoder, source, kind.Name));
+    MemoryByteSource source(bytes);
+    return PictureOf(DecodeWithCodec(kind.CodecDecoder, source, kind.Name));
 }
 
 bool WriteWithCodec(int fd, const PictureToWrite& picture)
 {
     DescriptorSink bytes(fd);
-    const pictures::Encoding encoding{
-        picture.Rows, picture.Filled, picture.Quality,
-        {reinterpret_cast<const std::uint8_t*>(picture.ColourProfile.constData()),
-         static_cast<std::size_t>(picture.ColourProfile.size())}};
+    const pictures::Encoding encoding{picture.Rows, picture.Filled, picture.Quality, picture.ColourProfile};
     return picture.Kind.CodecEncoder(encoding, bytes);
 }

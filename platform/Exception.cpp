@@ -22,11 +22,6 @@ Exception InvalidPicture(const QString& kindName)
     return InvalidPicture(kindName.toStdString());
 }
 
-Exception InvalidInteger(const QString& text)
-{
-    return Exception(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
-}
-
 QString MessageOf(const Exception& exception)
 {
     return QString::fromStdString(exception.Message());

@@ -13,7 +13,6 @@ Exception CannotOpenFile(const QString& fileName);
 Exception CannotCreateFile(const QString& fileName);
 Exception UnknownPictureExtension(const QString& extension);
 Exception InvalidPicture(const QString& kindName);
-Exception InvalidInteger(const QString& text);
 
 // The exception's text as the window shows it.
 QString MessageOf(const Exception& exception);

@@ -1,7 +1,7 @@
 #include "platform/TPicture.h"
 
 #include "platform/Exception.h"
-#include "pictures/PictureFile.h"
+#include "platform/PictureFile.h"
 
 void TPicture::LoadFromFile(const QString& fileName)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictures/PictureFile.h"
+#include "platform/PictureFile.h"
 #include "platform/TBitmap.h"
 
 #include <QColor>

@@ -1,10 +1,9 @@
 // Names in messages: as they are when every character prints, else quoted
 // as a shell reads them back.
 #include "cli/QuotedName.h"
-#include "platform/Exception.h"
-#include "platform/FileNames.h"
+#include "pictures/Exception.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -32,19 +31,19 @@ TEST(QuotedName, QuotesOnlyNamesWithCharactersThatDoNotPrint)
         {QString::fromUtf8("c1\u0085"), "'c1'$'\\302\\205'"},
     };
     for (const NameCase& c : cases)
-        EXPECT_EQ(QuotedName(c.name), c.shown) << c.shown.toStdString();
+        EXPECT_EQ(QuotedName(c.name.toStdString()), c.shown.toStdString());
 }
 
 // A byte that is no part of valid UTF-8 does not print: the name is quoted,
 // the byte written as the shell's octal escape of it.
 TEST(QuotedName, BytesThatAreNoUtf8AreQuotedInOctal)
 {
-    const QString latin = FileNameOfBytes("latin\xE9.bmp");
+    const std::string latin = "latin\xE9.bmp";
     EXPECT_EQ(QuotedName(latin), "'latin'$'\\351''.bmp'");
-    EXPECT_EQ(WithNamesQuoted(MessageOf(CannotOpenFile(latin)), {latin}), "Cannot open file 'latin'$'\\351''.bmp'");
-    const QString broken = FileNameOfBytes("\xFF\n\xFE'.bmp");
+    EXPECT_EQ(WithNamesQuoted(CannotOpenFile(latin).Message(), {latin}), "Cannot open file 'latin'$'\\351''.bmp'");
+    const std::string broken = "\xFF\n\xFE'.bmp";
     EXPECT_EQ(QuotedName(broken), "''$'\\377\\n\\376'\\''.bmp'");
-    EXPECT_EQ(WithNamesQuoted(MessageOf(CannotOpenFile(broken)), {broken}),
+    EXPECT_EQ(WithNamesQuoted(CannotOpenFile(broken).Message(), {broken}),
               "Cannot open file ''$'\\377\\n\\376'\\''.bmp'");
 }
 

@@ -5,7 +5,7 @@
 #include "imaging/Threads.h"
 #include "pictures/BitmapFile.h"
 #include "platform/Exception.h"
-#include "pictures/PictureFile.h"
+#include "platform/PictureFile.h"
 #include "pictures/RunOperation.h"
 #include "platform/TBitmap.h"
 #include "tests/imaging/ThreadLimit.h"
