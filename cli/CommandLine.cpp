@@ -206,9 +206,11 @@ private:
             request.Inputs = {positional[0]};
             request.Output = positional[1];
             request.OutputKind = request.Format ? request.Format : WritableKindOfName(request.Output);
-            if (!request.OutputKind)
-                return "cannot write a picture of kind " + QuotedArgument("." + ExtensionOf(request.Output)) +
-                       ": OUTPUT should end in " + KindNamesListed(true, ".") + ", or give --format";
+            if (!request.OutputKind) {
+                const std::string extension = std::string(".").append(ExtensionOf(request.Output));
+                return "cannot write a picture of kind " + QuotedArgument(extension) + ": OUTPUT should end in " +
+                       KindNamesListed(true, ".") + ", or give --format";
+            }
         }
         return request;
     }

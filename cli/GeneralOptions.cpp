@@ -52,8 +52,8 @@ constexpr GeneralOption Options[] = {
      "No progress line.\nThe progress line (files done of all, failures, time spent, time left) is\n"
      "written to standard error only when it is a terminal and there are several\nfiles. A batch with failures "
      "ends with\n.BR \"bmplab\\-cli: \\fIF\\fB of \\fIN\\fB files failed\" ."},
-    {OptionId::Help, "help", 'h', nullptr, HelpHelp, "Print the usage text and exit."},
-    {OptionId::Version, "version", '\0', nullptr, VersionHelp, "Print the version and exit."},
+    {OptionId::Help, "help", 'h', nullptr, HelpHelp, "Print the usage text and exit.", Offered::Both},
+    {OptionId::Version, "version", '\0', nullptr, VersionHelp, "Print the version and exit.", Offered::First},
     {OptionId::EndOfOptions, "", '\0', nullptr, EndHelp,
      "Everything after it is a file name, even when it starts with\n.BR \\- ."},
 };

@@ -8,6 +8,10 @@
 
 enum class OptionId { Setting, Format, Quality, OutputDir, Jobs, Quiet, Help, Version, EndOfOptions };
 
+// Where the completion offers an option: after the operation, as the first
+// word (an option asked for alone), or both.
+enum class Offered { AfterOperation, First, Both };
+
 struct GeneralOption {
     OptionId Id;
     const char* LongName;   // "" for "--" itself
@@ -17,6 +21,7 @@ struct GeneralOption {
     std::string (*HelpText)(int threads);
     // Its text in the manual page, in troff.
     const char* ManualText;
+    Offered Completed = Offered::AfterOperation;
 };
 
 // In the order --help and the manual page list them.

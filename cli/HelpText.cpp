@@ -71,7 +71,7 @@ std::string SettingEntry(const imaging::OperationSetting& setting)
 
 std::string HelpText(int threads)
 {
-    std::string text = (
+    std::string text =
         "Usage: bmplab-cli OPERATION [OPTION]... [+ OPERATION [OPTION]...]... INPUT OUTPUT\n"
         "  or:  bmplab-cli OPERATION [OPTION]... [+ OPERATION [OPTION]...]... -o DIR INPUT...\n"
         "  or:  bmplab-cli --help | --version\n"
@@ -81,7 +81,7 @@ std::string HelpText(int threads)
         "each on the last one's result, with one decoding and one encoding; each takes\n"
         "its own options.\n"
         "\n"
-        "Operations:\n");
+        "Operations:\n";
     for (const imaging::Operation& operation : imaging::Operations()) {
         text += Entry(operation.Name, operation.Summary);
         if (operation.Setting)
@@ -91,15 +91,15 @@ std::string HelpText(int threads)
             "Options:\n";
     for (const GeneralOption& option : GeneralOptions())
         text += Entry(OptionSpelling(option), option.HelpText(threads));
-    text += (
+    text +=
         "\n"
         "A short option takes its value attached or apart (-t100, -t 100; -o DIR apart\n"
         "only), a long one after '=' or apart. An argument beginning with '-' is a file\n"
-        "name unless it is one of the options above.\n");
+        "name unless it is one of the options above.\n";
     text += Wrapped("INPUT is read as the window's Load reads it, by its extension: " + KindNamesListed(false) +
                     ". '-' as INPUT is standard input, whose kind is told from its first bytes; '-' as OUTPUT is "
                     "standard output (BMP unless --format says otherwise), never a terminal.");
-    text += Wrapped((
+    text += Wrapped(
         "A file is written through a temporary file in its folder, so a failure leaves the old "
         "one as it was; a device or a FIFO named as OUTPUT is written into. A batch never writes "
         "over one of its INPUTs, nor over a result written earlier in the same run, nor into a "
@@ -108,8 +108,8 @@ std::string HelpText(int threads)
         "terminal a batch shows one progress line on standard error: files done and failed, time "
         "elapsed and time remaining; a batch with failures ends with 'bmplab-cli: F of N files "
         "failed'. Names that hold control characters are quoted in messages as a shell would read "
-        "them back ('a'$'\\n''b.bmp')."));
-    text += (
+        "them back ('a'$'\\n''b.bmp').");
+    text +=
         "\n"
         "Exit status:\n"
         "  0  every operation succeeded\n"
@@ -123,6 +123,6 @@ std::string HelpText(int threads)
         "  bmplab-cli binarize --threshold 100 scan.bmp black-and-white.bmp\n"
         "  bmplab-cli rotate --angle 30 scan.bmp - | bmplab-cli contrast - out.jpg --quality 90\n"
         "  bmplab-cli negative -o out/ *.bmp *.jpg\n"
-        "  bmplab-cli gray -- -hat.bmp hat.bmp\n");
+        "  bmplab-cli gray -- -hat.bmp hat.bmp\n";
     return text;
 }

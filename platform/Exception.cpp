@@ -7,16 +7,6 @@ Exception CannotOpenFile(const QString& fileName)
     return CannotOpenFile(FileNameBytes(fileName).toStdString());
 }
 
-Exception CannotCreateFile(const QString& fileName)
-{
-    return CannotCreateFile(FileNameBytes(fileName).toStdString());
-}
-
-Exception UnknownPictureExtension(const QString& extension)
-{
-    return UnknownPictureExtension(FileNameBytes(extension).toStdString());
-}
-
 Exception InvalidPicture(const QString& kindName)
 {
     return InvalidPicture(kindName.toStdString());
