@@ -29,6 +29,9 @@ TEST(QuotedName, QuotesOnlyNamesWithCharactersThatDoNotPrint)
         {"bell\a\r", "'bell'$'\\a\\r'"},
         {QString::fromUtf8("z\u200Bw"), "'z'$'\\342\\200\\213''w'"},
         {QString::fromUtf8("c1\u0085"), "'c1'$'\\302\\205'"},
+        {QString::fromUtf8("own\uE000"), "'own'$'\\356\\200\\200'"},     // private use
+        {QString::fromUtf8("none\u0378"), "'none'$'\\315\\270'"},         // unassigned
+        {QString::fromUtf8("line\u2028.bmp"), QString::fromUtf8("line\u2028.bmp")},  // a separator prints
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(QuotedName(c.name.toStdString()), c.shown.toStdString());
