@@ -5,6 +5,7 @@
 #include "imaging/SettingText.h"
 #include "pictures/PictureFile.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {

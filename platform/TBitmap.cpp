@@ -1,6 +1,7 @@
 #include "platform/TBitmap.h"
 
-#include "platform/PictureFile.h"
+#include "platform/BitmapFiles.h"
+#include "platform/ImagePixels.h"
 
 TBitmap TBitmap::FromImage(const QImage& image)
 {

@@ -3,7 +3,7 @@
 // empty picture, and what was there before stays.
 #include "imaging/Operations.h"
 #include "platform/Exception.h"
-#include "platform/PictureFile.h"
+#include "platform/BitmapFiles.h"
 #include "pictures/RunOperation.h"
 #include "platform/TBitmap.h"
 #include "platform/TPicture.h"

@@ -5,7 +5,7 @@
 #include "imaging/Threads.h"
 #include "pictures/BitmapFile.h"
 #include "platform/Exception.h"
-#include "platform/PictureFile.h"
+#include "platform/BitmapFiles.h"
 #include "pictures/RunOperation.h"
 #include "platform/TBitmap.h"
 #include "tests/imaging/ThreadLimit.h"

@@ -8,7 +8,6 @@
 #include "platform/TBitmap.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 
 const PictureKind& PictureKindOf(const QString& fileName);
@@ -26,7 +25,3 @@ void WritePictureFile(const imaging::ConstPixelRows& rows, const PictureKind& ki
 void WritePicture(const imaging::ConstPixelRows& rows, const PictureKind& kind, int fd, const QString& name,
                   int quality = DefaultJpegQuality, const FilledRows* filled = nullptr,
                   const QByteArray& colourProfile = {});
-
-// Any Qt image (a pasted or dropped one) as 24-bit pixels, converted on the
-// calling thread.
-PixelBuffer PixelsOfImage(const QImage& image);
