@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(Request, ADashAndOneCharacterIsAnOptionWhateverItsBytes)
+TEST(Request, ArgumentsAreReadByTheirCharactersWhateverTheirBytes)
 {
     struct ProblemCase {
         std::vector<std::string> arguments;
@@ -20,6 +20,8 @@ TEST(Request, ADashAndOneCharacterIsAnOptionWhateverItsBytes)
         {{"gray", "-\xC3\xA9", "a.bmp", "b.bmp"}, "unknown option '-\xC3\xA9'"},          // two bytes
         {{"gray", "-\xE2\x82\xAC", "a.bmp", "b.bmp"}, "unknown option '-\xE2\x82\xAC'"},  // three bytes
         {{"gray", "-\xE9", "a.bmp", "b.bmp"}, "unknown option '-'$'\\351'"},             // no part of UTF-8
+        // An angle text's bytes that are no UTF-8 are shown, not lost.
+        {{"rotate", "-a", "4\xE9", "a.bmp", "b.bmp"}, "''4'$'\\351'' is not a valid integer value"},
     };
     for (const ProblemCase& c : cases) {
         const auto read = ReadRequest(c.arguments);
