@@ -7,7 +7,7 @@
 #include "app/TForm1.h"
 
 #include "platform/Exception.h"
-#include "platform/PictureFile.h"
+#include "platform/BitmapFiles.h"
 #include "platform/ShowMessage.h"
 
 #include <QClipboard>

@@ -3,7 +3,7 @@
 #include "app/BusyCursor.h"
 #include "app/SourceLevels.h"
 
-#include "platform/RunOperation.h"
+#include "pictures/RunOperation.h"
 #include "platform/ShowMessage.h"
 #include "platform/StrToInt.h"
 
@@ -44,7 +44,8 @@ void RunOperationControl(const OperationControl& control, TImage& source, TImage
         if (control.Operation->MeansOf)
             setting.Means = control.Operation->MeansOf(SourceLevels::Of(&source)->LevelsOf(picture));
         // What the result pane shows is made first.
-        return RunOperationInBackground(*control.Operation, setting, picture, result.visibleRegion().boundingRect());
+        return RunOperationInBackground(*control.Operation, setting, picture,
+                                        PartOfRect(result.visibleRegion().boundingRect()));
     });
 }
 

@@ -3,7 +3,7 @@
 #include "app/SourceLevels.h"
 #include "app/TForm1.h"
 
-#include "platform/RunOperation.h"
+#include "pictures/RunOperation.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ TBitmap UndoHistory::MadeAgain(const Entry& entry) const
     if (step.Operation->MeansOf)
         setting.Means = step.Operation->MeansOf(SourceLevels::Of(form_->Image1)->LevelsOf(entry.Source));
     return RunOperationInBackground(*step.Operation, setting, entry.Source,
-                                    form_->Image2->visibleRegion().boundingRect());
+                                    PartOfRect(form_->Image2->visibleRegion().boundingRect()));
 }
 
 // The result is made before either pane changes, so that a failure leaves

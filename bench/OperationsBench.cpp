@@ -7,7 +7,8 @@
 #include "BenchThreads.h"
 
 #include "imaging/Operations.h"
-#include "platform/RunOperation.h"
+#include "pictures/RunOperation.h"
+#include "platform/TBitmap.h"
 
 #include <QImage>
 

@@ -4,17 +4,17 @@
 #include "cli/QuotedName.h"
 #include "cli/RunFile.h"
 #include "imaging/Threads.h"
-#include "platform/FileNames.h"
-#include "platform/StandardError.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "pictures/FileNames.h"
+#include "pictures/StandardError.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -23,18 +23,21 @@ namespace {
 // its folder's canonical path and its name), and, for a file that exists,
 // its device and inode, so that links to it are the same place.
 struct Place {
-    QString Path;
+    std::string Path;
     dev_t Device = 0;
     ino_t Inode = 0;
     bool Exists = false;
 
-    explicit Place(const QString& fileName)
+    explicit Place(const std::string& fileName)
     {
-        const QFileInfo info(fileName);
-        const QString folder = info.absoluteDir().canonicalPath();
-        Path = folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + QLatin1Char('/') + info.fileName();
+        namespace fs = std::filesystem;
+        std::error_code failed;
+        const fs::path absolute = fs::absolute(fs::path(fileName), failed);
+        const std::unique_ptr<char, decltype(&std::free)> folder(realpath(absolute.parent_path().c_str(), nullptr),
+                                                                  std::free);
+        Path = folder ? std::string(folder.get()) + "/" + LastPartOf(fileName) : absolute.lexically_normal().string();
         struct stat status;
-        if (::stat(FileNameBytes(fileName).constData(), &status) == 0) {
+        if (::stat(fileName.c_str(), &status) == 0) {
             Exists = true;
             Device = status.st_dev;
             Inode = status.st_ino;
@@ -49,42 +52,52 @@ struct Place {
 
 // INPUT x.ext gives DIR/x.ext, of ext's kind; with --format, or when ext is
 // no kind that can be written, x with the extension of the kind written.
-QString ResultName(const QString& input, const QString& dir, const PictureKind* format, const PictureKind*& kind)
+// name in the folder dir: "DIR/name", with no second '/' after a DIR that
+// ends in one.
+std::string InFolder(std::string dir, const std::string& name)
 {
-    const QFileInfo info(input);
-    const PictureKind* ownKind = info.suffix().isEmpty() ? nullptr : WritableKindOfName(info.fileName());
+    if (dir.size() > 1 && dir.ends_with('/'))
+        dir.pop_back();
+    return dir.ends_with('/') ? dir + name : dir + "/" + name;
+}
+
+std::string ResultName(const std::string& input, const std::string& dir, const PictureKind* format,
+                       const PictureKind*& kind)
+{
+    const std::string name = LastPartOf(input);
+    const PictureKind* ownKind = ExtensionOf(input).empty() ? nullptr : WritableKindOfName(name);
     if (!format && ownKind) {
         kind = ownKind;
-        return QDir(dir).filePath(info.fileName());
+        return InFolder(dir, name);
     }
     kind = format ? format : &BitmapKind();
-    return QDir(dir).filePath(info.completeBaseName() + QLatin1Char('.') + QLatin1String(kind->Extension));
+    return InFolder(dir, StemOf(input) + "." + kind->Extension);
 }
 
 // Whether name is there and no regular file (a FIFO, a device, a folder).
-bool IsThereAndNotRegular(const QString& name)
+bool IsThereAndNotRegular(const std::string& name)
 {
     struct stat status;
-    return ::stat(FileNameBytes(name).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+    return ::stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
 // One file of the batch: its error line, or nothing when it succeeded. A
 // batch never waits on a result that is no regular file, nor writes into it.
 FileRun Process(const BatchFile& file, const Request& request)
 {
-    if (!file.Refusal.isEmpty())
+    if (!file.Refusal.empty())
         return {file.Refusal};
     if (IsThereAndNotRegular(file.Result))
-        return {QStringLiteral("%1 is not a regular file; not written").arg(QuotedName(file.Result))};
+        return {QuotedName(file.Result) + " is not a regular file; not written"};
     return RunFile(request.Steps, file.Input, *file.Kind,
                    request.Quality.value_or(file.Kind->DefaultQuality), file.Result);
 }
 
-QString ErrorLine(const BatchFile& file, const FileRun& run)
+std::string ErrorLine(const BatchFile& file, const FileRun& run)
 {
-    if (run.Failure.isEmpty())
+    if (run.Failure.empty())
         return {};
-    return QStringLiteral("bmplab-cli: %1: %2").arg(QuotedName(file.Input), run.Failure);
+    return "bmplab-cli: " + QuotedName(file.Input) + ": " + run.Failure;
 }
 
 // The files in flight, to tell whether a file ran alone.
@@ -120,27 +133,27 @@ private:
 
 }  // namespace
 
-std::vector<BatchFile> PlanBatch(const QStringList& inputs, const QString& dir, const PictureKind* format)
+std::vector<BatchFile> PlanBatch(const std::vector<std::string>& inputs, const std::string& dir,
+                                 const PictureKind* format)
 {
     std::vector<Place> inputPlaces;
-    for (const QString& input : inputs)
+    for (const std::string& input : inputs)
         inputPlaces.emplace_back(input);
 
     std::vector<BatchFile> files;
     std::vector<Place> resultPlaces;
-    for (const QString& input : inputs) {
+    for (const std::string& input : inputs) {
         BatchFile file{input, {}, {}, {}};
         file.Result = ResultName(input, dir, format, file.Kind);
         const Place place(file.Result);
         const auto onInput = std::find(inputPlaces.begin(), inputPlaces.end(), place);
         const auto earlier = std::find(resultPlaces.begin(), resultPlaces.end(), place);
         if (onInput != inputPlaces.end())
-            file.Refusal = QStringLiteral("%1 is an INPUT of this run; not written").arg(QuotedName(file.Result));
+            file.Refusal = QuotedName(file.Result) + " is an INPUT of this run; not written";
         else if (earlier != resultPlaces.end())
-            file.Refusal =
-                QStringLiteral("%1 is the result of %2; not written")
-                    .arg(QuotedName(file.Result),
-                         QuotedName(files[static_cast<std::size_t>(earlier - resultPlaces.begin())].Input));
+            file.Refusal = QuotedName(file.Result) + " is the result of " +
+                           QuotedName(files[static_cast<std::size_t>(earlier - resultPlaces.begin())].Input) +
+                           "; not written";
         resultPlaces.push_back(place);
         files.push_back(file);
     }
@@ -149,9 +162,11 @@ std::vector<BatchFile> PlanBatch(const QStringList& inputs, const QString& dir, 
 
 int RunBatch(const Request& request)
 {
-    const QString& dir = *request.OutputDir;
-    if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir()) {
-        PrintToStandardError(QStringLiteral("bmplab-cli: Cannot create folder %1").arg(QuotedName(dir)));
+    const std::string& dir = *request.OutputDir;
+    std::error_code notMade;
+    std::filesystem::create_directories(dir, notMade);
+    if (notMade || !std::filesystem::is_directory(dir, notMade)) {
+        PrintToStandardError("bmplab-cli: Cannot create folder " + QuotedName(dir));
         return 1;
     }
     std::vector<BatchFile> files = PlanBatch(request.Inputs, dir, request.Format);
@@ -187,6 +202,6 @@ int RunBatch(const Request& request)
         failed = report.Failed();
     }
     if (failed > 0)
-        PrintToStandardError(QStringLiteral("bmplab-cli: %1 of %2 files failed").arg(failed).arg(count));
+        PrintToStandardError("bmplab-cli: " + std::to_string(failed) + " of " + std::to_string(count) + " files failed");
     return failed > 0 ? 1 : 0;
 }

@@ -1,72 +1,79 @@
 #include "cli/CommandLine.h"
 
+#include "cli/GeneralOptions.h"
 #include "cli/PictureFiles.h"
 #include "cli/QuotedName.h"
-#include "platform/Exception.h"
-#include "platform/StrToInt.h"
+#include "pictures/Exception.h"
+#include "pictures/FileNames.h"
+#include "pictures/StrToInt.h"
 
-#include <QFileInfo>
-
+#include <algorithm>
 #include <climits>
 
 namespace {
-
-enum class OptionId { Setting, Format, Quality, OutputDir, Jobs, Quiet, Help, Version };
-
-struct Option {
-    OptionId Id;
-    const char* LongName;
-    char ShortName;  // '\0' for none
-    bool TakesValue;
-};
-
-constexpr Option GeneralOptions[] = {
-    {OptionId::Format, "format", 'f', true},    {OptionId::Quality, "quality", '\0', true},
-    {OptionId::OutputDir, "output-dir", 'o', true}, {OptionId::Jobs, "jobs", 'j', true},
-    {OptionId::Quiet, "quiet", '\0', false},    {OptionId::Help, "help", 'h', false},
-    {OptionId::Version, "version", '\0', false},
-};
 
 // An option as found on the command line.
 struct Found {
     OptionId Id;
     const imaging::OperationSetting* Setting = nullptr;  // for OptionId::Setting
-    QString Spelling;                          // "-t" or "--threshold", for messages
-    QString Value;
+    std::string Spelling;                      // "-t" or "--threshold", for messages
+    std::string Value;
     std::size_t Part = 0;  // which operation's part of the line it is in
 };
 
 // A whole number written in decimal, with an optional sign, in min..max.
-std::optional<int> WholeNumber(const QString& text, int min, int max)
+std::optional<int> WholeNumber(const std::string& text, int min, int max)
 {
-    bool ok = false;
-    const qlonglong number = text.toLongLong(&ok, 10);
-    const bool plain = !text.isEmpty() && !text.front().isSpace() && !text.back().isSpace();
-    if (!ok || !plain || number < min || number > max)
+    const bool negative = text.starts_with('-');
+    const std::size_t first = negative || text.starts_with('+') ? 1 : 0;
+    if (first == text.size())
+        return std::nullopt;
+    long long number = 0;
+    for (std::size_t at = first; at < text.size(); ++at) {
+        if (text[at] < '0' || text[at] > '9')
+            return std::nullopt;
+        number = number * 10 + (text[at] - '0');
+        if (number > static_cast<long long>(INT_MAX) + 1)
+            return std::nullopt;  // beyond any range, and no overflow
+    }
+    if (negative)
+        number = -number;
+    if (number < min || number > max)
         return std::nullopt;
     return static_cast<int>(number);
 }
 
-QString RangeText(int min, int max)
+std::string RangeText(int min, int max)
 {
-    return max == INT_MAX ? QStringLiteral("%1 or more").arg(min) : QStringLiteral("%1..%2").arg(min).arg(max);
+    return max == INT_MAX ? std::to_string(min) + " or more" : std::to_string(min) + ".." + std::to_string(max);
+}
+
+// Whether argument is "-" and one character: one that UTF-8 writes in up to
+// three bytes, or a byte that is no part of valid UTF-8.
+bool IsDashAndOneCharacter(const std::string& argument)
+{
+    if (argument.size() < 2 || argument[0] != '-')
+        return false;
+    const int length = ValidUtf8Sequence(reinterpret_cast<const unsigned char*>(argument.data()) + 1, argument.size() - 1);
+    const std::size_t characterBytes = length == 0 ? 1 : static_cast<std::size_t>(length);
+    return characterBytes <= 3 && argument.size() == 1 + characterBytes;
 }
 
 class Reader {
 public:
-    explicit Reader(const QStringList& arguments) : arguments_(arguments) {}
+    explicit Reader(const std::vector<std::string>& arguments) : arguments_(arguments) {}
 
-    std::variant<Request, QString> Read()
+    std::variant<Request, std::string> Read()
     {
         // The other arguments of each operation's part of the line.
-        std::vector<QStringList> parts(1);
+        std::vector<std::vector<std::string>> parts(1);
         for (next_ = 0; next_ < arguments_.size();) {
-            const QString argument = arguments_[next_++];
-            if (!optionsEnded_ && argument == QLatin1String("+")) {
+            const std::string argument = arguments_[next_++];
+            if (!optionsEnded_ && argument == "+") {
                 parts.emplace_back();
             } else if (optionsEnded_ || !IsOption(argument)) {
-                parts.back() << argument;
-            } else if (argument == QLatin1String("--")) {
+                parts.back().push_back(argument);
+            } else if (argument == "--") {
                 optionsEnded_ = true;
             } else if (!TakeOption(argument, parts.size() - 1)) {
                 return problem_;
@@ -79,11 +86,11 @@ private:
     // "-" alone is a file name, and so is "-" followed by more than one
     // character (not "--") unless the first is an option that takes its value
     // attached ("-t100").
-    static bool IsOption(const QString& argument)
+    static bool IsOption(const std::string& argument)
     {
-        if (argument.startsWith(QLatin1String("--")) || (argument.size() == 2 && argument[0] == QLatin1Char('-')))
+        if (argument.starts_with("--") || IsDashAndOneCharacter(argument))
             return true;
-        if (argument.size() < 3 || argument[0] != QLatin1Char('-'))
+        if (argument.size() < 3 || argument[0] != '-')
             return false;
         Found found;
         bool takesValue = false;
@@ -92,38 +99,42 @@ private:
 
     // "-o" takes its folder apart only: "-out.bmp" stays a file name, never a
     // batch into a folder "ut.bmp".
-    static bool FindShort(QChar letter, Found& found, bool& takesValue)
+    static bool FindShort(char letter, Found& found, bool& takesValue)
     {
-        return Find([&](const char*, char shortName) { return shortName != '\0' && letter == QLatin1Char(shortName); },
+        return Find([&](const char*, char shortName) { return shortName != '\0' && letter == shortName; },
                     found, takesValue);
     }
 
-    bool TakeOption(const QString& argument, std::size_t part)
+    bool TakeOption(const std::string& argument, std::size_t part)
     {
         Found found;
         found.Part = part;
         bool takesValue = false;
-        std::optional<QString> attached;
-        if (argument.startsWith(QLatin1String("--"))) {
-            const qsizetype equals = argument.indexOf(QLatin1Char('='));
-            const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
-            if (equals >= 0)
-                attached = argument.mid(equals + 1);
-            found.Spelling = QStringLiteral("--") + name;
-            if (!Find([&](const char* longName, char) { return name == QLatin1String(longName); }, found, takesValue))
-                return Fail(QStringLiteral("unknown option %1").arg(QuotedArgument(found.Spelling)));
+        std::optional<std::string> attached;
+        if (argument.starts_with("--")) {
+            const std::size_t equals = argument.find('=');
+            const std::string name = argument.substr(2, equals == std::string::npos ? equals : equals - 2);
+            if (equals != std::string::npos)
+                attached = argument.substr(equals + 1);
+            found.Spelling = "--" + name;
+            if (!Find([&](const char* longName, char) { return name == longName; }, found, takesValue))
+                return Fail("unknown option " + QuotedArgument(found.Spelling));
             if (attached && !takesValue)
-                return Fail(QStringLiteral("option '%1' takes no value").arg(found.Spelling));
-        } else {
-            found.Spelling = argument.left(2);
+                return Fail("option '" + found.Spelling + "' takes no value");
+        } else if (IsDashAndOneCharacter(argument)) {
+            found.Spelling = argument;
             if (!FindShort(argument[1], found, takesValue))
-                return Fail(QStringLiteral("unknown option %1").arg(QuotedArgument(found.Spelling)));
-            if (argument.size() > 2)
-                attached = argument.mid(2);
+                return Fail("unknown option " + QuotedArgument(found.Spelling));
+        } else {
+            // A short option with its value attached: its letter is one of
+            // the options' (IsOption).
+            found.Spelling = argument.substr(0, 2);
+            FindShort(argument[1], found, takesValue);
+            attached = argument.substr(2);
         }
         if (takesValue) {
             if (!attached && next_ >= arguments_.size())
-                return Fail(QStringLiteral("option '%1' needs a value").arg(found.Spelling));
+                return Fail("option '" + found.Spelling + "' needs a value");
             found.Value = attached ? *attached : arguments_[next_++];
         }
         found_.push_back(found);
@@ -133,10 +144,10 @@ private:
     template <typename Matches>
     static bool Find(Matches matches, Found& found, bool& takesValue)
     {
-        for (const Option& option : GeneralOptions)
-            if (matches(option.LongName, option.ShortName)) {
+        for (const GeneralOption& option : GeneralOptions())
+            if (option.Id != OptionId::EndOfOptions && matches(option.LongName, option.ShortName)) {
                 found.Id = option.Id;
-                takesValue = option.TakesValue;
+                takesValue = option.ValueName != nullptr;
                 return true;
             }
         for (const imaging::Operation& operation : imaging::Operations())
@@ -149,7 +160,7 @@ private:
         return false;
     }
 
-    std::variant<Request, QString> Complete(std::vector<QStringList> parts)
+    std::variant<Request, std::string> Complete(std::vector<std::vector<std::string>> parts)
     {
         Request request;
         for (const Found& found : found_) {
@@ -162,46 +173,44 @@ private:
             return request;
 
         // Each part names its operation first; the files may stand in any part.
-        QStringList positional;
-        QStringList names;
-        for (QStringList& part : parts) {
-            if (part.isEmpty())
-                return request.Steps.empty() ? QStringLiteral("no operation given")
-                                             : QStringLiteral("no operation given after '+'");
-            const QString name = part.takeFirst();
-            Step step{imaging::FindOperation(name.toStdString())};
+        std::vector<std::string> positional;
+        std::string name;
+        for (const std::vector<std::string>& part : parts) {
+            if (part.empty())
+                return std::string(request.Steps.empty() ? "no operation given" : "no operation given after '+'");
+            Step step{imaging::FindOperation(part.front())};
             if (!step.Operation)
-                return QStringLiteral("unknown operation %1").arg(QuotedArgument(name));
+                return "unknown operation " + QuotedArgument(part.front());
             if (const auto& setting = step.Operation->Setting)
                 step.SettingValue = setting->Default;
             request.Steps.push_back(step);
-            names << name;
-            positional << part;
+            name += (name.empty() ? "" : " + ") + part.front();
+            positional.insert(positional.end(), part.begin() + 1, part.end());
         }
-        const QString name = names.join(QStringLiteral(" + "));
 
         for (const Found& found : found_)
             if (!TakeValue(found, request))
                 return problem_;
 
         if (request.OutputDir) {
-            if (positional.isEmpty())
-                return QStringLiteral("no INPUT given");
-            if (positional.contains(QStringLiteral("-")))
-                return QStringLiteral("standard input ('-') cannot be part of a batch (-o)");
+            if (positional.empty())
+                return std::string("no INPUT given");
+            if (std::find(positional.begin(), positional.end(), "-") != positional.end())
+                return std::string("standard input ('-') cannot be part of a batch (-o)");
             request.Inputs = positional;
         } else {
             if (request.Jobs)
-                return QStringLiteral("option '--jobs' (-j) is for a batch: it needs -o DIR");
+                return std::string("option '--jobs' (-j) is for a batch: it needs -o DIR");
             if (positional.size() != 2)
-                return QStringLiteral("%1 takes INPUT and OUTPUT, or -o DIR and INPUT...").arg(name);
+                return name + " takes INPUT and OUTPUT, or -o DIR and INPUT...";
             request.Inputs = {positional[0]};
             request.Output = positional[1];
             request.OutputKind = request.Format ? request.Format : WritableKindOfName(request.Output);
-            if (!request.OutputKind)
-                return QStringLiteral("cannot write a picture of kind %1: OUTPUT should end in %2, or give --format")
-                    .arg(QuotedArgument(QLatin1Char('.') + QFileInfo(request.Output).suffix()),
-                         QString::fromStdString(KindNamesListed(true, ".")));
+            if (!request.OutputKind) {
+                const std::string extension = std::string(".").append(ExtensionOf(request.Output));
+                return "cannot write a picture of kind " + QuotedArgument(extension) + ": OUTPUT should end in " +
+                       KindNamesListed(true, ".") + ", or give --format";
+            }
         }
         return request;
     }
@@ -213,13 +222,12 @@ private:
             const imaging::OperationSetting& setting = *found.Setting;
             Step& step = request.Steps[found.Part];
             if (!step.Operation->Setting || step.Operation->Setting->LongName != setting.LongName)
-                return Fail(QStringLiteral("%1 takes no option '%2'").arg(QLatin1String(step.Operation->Name),
-                                                                         found.Spelling));
+                return Fail(std::string(step.Operation->Name) + " takes no option '" + found.Spelling + "'");
             if (setting.TypedAsText) {
                 try {
                     step.SettingValue = StrToInt(found.Value);
                 } catch (const Exception& e) {
-                    return Fail(WithNamesQuoted(MessageOf(e), {found.Value}));
+                    return Fail(WithNamesQuoted(e.Message(), {found.Value}));
                 }
                 return true;
             }
@@ -228,16 +236,16 @@ private:
         case OptionId::Format:
             request.Format = WritableKindNamed(found.Value);
             if (!request.Format)
-                return Fail(QStringLiteral("cannot write a picture of kind %1: --format takes %2")
-                                .arg(QuotedArgument(found.Value), QString::fromStdString(KindNamesListed(true))));
+                return Fail("cannot write a picture of kind " + QuotedArgument(found.Value) + ": --format takes " +
+                            KindNamesListed(true));
             return true;
         case OptionId::Quality:
             return Number(found, 1, 100, request.Quality.emplace());
         case OptionId::OutputDir:
-            if (found.Value.isEmpty())
-                return Fail(QStringLiteral("option '%1' needs a folder").arg(found.Spelling));
-            if (found.Value == QLatin1String("-"))
-                return Fail(QStringLiteral("option '%1' needs a folder: '-' is no folder").arg(found.Spelling));
+            if (found.Value.empty())
+                return Fail("option '" + found.Spelling + "' needs a folder");
+            if (found.Value == "-")
+                return Fail("option '" + found.Spelling + "' needs a folder: '-' is no folder");
             request.OutputDir = found.Value;
             return true;
         case OptionId::Jobs: {
@@ -252,6 +260,7 @@ private:
             return true;
         case OptionId::Help:
         case OptionId::Version:
+        case OptionId::EndOfOptions:
             return true;
         }
         return true;
@@ -261,28 +270,28 @@ private:
     {
         const std::optional<int> number = WholeNumber(found.Value, min, max);
         if (!number)
-            return Fail(QStringLiteral("option '%1' takes a whole number %2, not %3")
-                            .arg(found.Spelling, RangeText(min, max), QuotedArgument(found.Value)));
+            return Fail("option '" + found.Spelling + "' takes a whole number " + RangeText(min, max) + ", not " +
+                        QuotedArgument(found.Value));
         value = *number;
         return true;
     }
 
-    bool Fail(const QString& problem)
+    bool Fail(const std::string& problem)
     {
         problem_ = problem;
         return false;
     }
 
-    const QStringList& arguments_;
-    qsizetype next_ = 0;
+    const std::vector<std::string>& arguments_;
+    std::size_t next_ = 0;
     bool optionsEnded_ = false;
     std::vector<Found> found_;
-    QString problem_;
+    std::string problem_;
 };
 
 }  // namespace
 
-std::variant<Request, QString> ReadRequest(const QStringList& arguments)
+std::variant<Request, std::string> ReadRequest(const std::vector<std::string>& arguments)
 {
     return Reader(arguments).Read();
 }

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "imaging/Operations.h"
-#include "platform/PictureFile.h"
-
-#include <QString>
-#include <QStringList>
+#include "pictures/PictureFile.h"
 
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -25,12 +23,12 @@ struct Request {
     std::vector<Step> Steps;  // run in order, each on the last one's result
     const PictureKind* Format = nullptr;  // --format's kind; nullptr when not given
     std::optional<int> Quality;  // --quality; the kind's DefaultQuality when not given
-    std::optional<QString> OutputDir;  // a batch when set
+    std::optional<std::string> OutputDir;  // a batch when set
     std::optional<int> Jobs;
     bool Quiet = false;
-    QStringList Inputs;  // one unless a batch
+    std::vector<std::string> Inputs;  // one unless a batch
     // Only when not a batch: OUTPUT and the kind it is written as.
-    QString Output;
+    std::string Output;
     const PictureKind* OutputKind = nullptr;
 };
 
@@ -42,4 +40,4 @@ struct Request {
 // operation of a chain, and an operation's option belongs to the operation
 // whose part of the line it is in. Returns the request, or the problem in one line
 // for a usage error.
-std::variant<Request, QString> ReadRequest(const QStringList& arguments);
+std::variant<Request, std::string> ReadRequest(const std::vector<std::string>& arguments);

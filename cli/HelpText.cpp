@@ -1,67 +1,78 @@
 #include "cli/HelpText.h"
 
+#include "cli/GeneralOptions.h"
 #include "imaging/Operations.h"
 #include "imaging/SettingText.h"
-#include "platform/PictureFile.h"
+#include "pictures/PictureFile.h"
 
-#include <QStringList>
-
-#include <climits>
+#include <algorithm>
+#include <cstddef>
 
 namespace {
 
+// How many characters wide text is: its bytes that begin a UTF-8 sequence.
+std::size_t Columns(const std::string& text)
+{
+    std::size_t columns = 0;
+    for (const char c : text)
+        columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return columns;
+}
+
 // The words of text after line (which is column characters wide), wrapped
 // at 80 characters, each further line indented to column.
-QString WrappedAfter(QString line, const QString& text, int column)
+std::string WrappedAfter(std::string line, const std::string& text, std::size_t column)
 {
-    constexpr int Width = 80;
-    QString result;
+    constexpr std::size_t Width = 80;
+    std::string result;
     bool lineHasWords = false;
-    for (const QString& word : text.split(QLatin1Char(' '))) {
-        if (lineHasWords && line.size() + 1 + word.size() > Width) {
-            result += line + QLatin1Char('\n');
-            line = QString(column, QLatin1Char(' '));
+    for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+        end = text.find(' ', start);
+        const std::string word = text.substr(start, end == std::string::npos ? end : end - start);
+        if (lineHasWords && Columns(line) + 1 + Columns(word) > Width) {
+            result += line + '\n';
+            line = std::string(column, ' ');
             lineHasWords = false;
         }
-        line += (lineHasWords ? QStringLiteral(" ") : QString()) + word;
+        line += (lineHasWords ? " " : "") + word;
         lineHasWords = true;
     }
-    return result + line + QLatin1Char('\n');
+    return result + line + '\n';
 }
 
 // "  name    text": the name, then the text in a column of its own. A long
 // name gets a line of its own.
-QString Entry(const QString& name, const QString& text)
+std::string Entry(const std::string& name, const std::string& text)
 {
-    constexpr int Column = 26;
-    QString result;
-    QString line = QStringLiteral("  ") + name;
-    if (line.size() + 2 > Column) {
-        result = line + QLatin1Char('\n');
+    constexpr std::size_t Column = 26;
+    std::string result;
+    std::string line = "  " + name;
+    if (Columns(line) + 2 > Column) {
+        result = line + '\n';
         line.clear();
     }
-    return result + WrappedAfter(line.leftJustified(Column), text, Column);
+    line += std::string(Column - std::min(Column, Columns(line)), ' ');
+    return result + WrappedAfter(line, text, Column);
 }
 
 // A paragraph of text, wrapped.
-QString Wrapped(const QString& text)
+std::string Wrapped(const std::string& text)
 {
-    return WrappedAfter(QString(), text, 0);
+    return WrappedAfter(std::string(), text, 0);
 }
 
-QString SettingEntry(const imaging::OperationSetting& setting)
+std::string SettingEntry(const imaging::OperationSetting& setting)
 {
-    const QString value = setting.TypedAsText ? QStringLiteral("TEXT") : QStringLiteral("N");
-    const QString name = QStringLiteral("    -%1, --%2 %3").arg(QLatin1Char(setting.ShortName))
-                             .arg(QLatin1String(setting.LongName), value);
-    return Entry(name.mid(2), QString::fromStdString(imaging::SettingText(setting)));
+    const std::string name = std::string("  -") + setting.ShortName + ", --" + setting.LongName +
+                             (setting.TypedAsText ? " TEXT" : " N");
+    return Entry(name, imaging::SettingText(setting));
 }
 
 }  // namespace
 
-QString HelpText(int threads)
+std::string HelpText(int threads)
 {
-    QString text = QStringLiteral(
+    std::string text =
         "Usage: bmplab-cli OPERATION [OPTION]... [+ OPERATION [OPTION]...]... INPUT OUTPUT\n"
         "  or:  bmplab-cli OPERATION [OPTION]... [+ OPERATION [OPTION]...]... -o DIR INPUT...\n"
         "  or:  bmplab-cli --help | --version\n"
@@ -71,46 +82,25 @@ QString HelpText(int threads)
         "each on the last one's result, with one decoding and one encoding; each takes\n"
         "its own options.\n"
         "\n"
-        "Operations:\n");
+        "Operations:\n";
     for (const imaging::Operation& operation : imaging::Operations()) {
-        text += Entry(QLatin1String(operation.Name), QString::fromUtf8(operation.Summary));
+        text += Entry(operation.Name, operation.Summary);
         if (operation.Setting)
             text += SettingEntry(*operation.Setting);
     }
-    text += QStringLiteral(
-        "\n"
-        "Options:\n");
-    text += Entry(QStringLiteral("-f, --format KIND"),
-                  QStringLiteral("the kind to write: %1 (default: by OUTPUT's name, %2, case ignored; BMP "
-                                 "when it has no extension)")
-                      .arg(QString::fromStdString(KindNamesListed(true)),
-                           QString::fromStdString(KindNamesListed(true, "."))));
-    text += Entry(QStringLiteral("    --quality N"),
-                  QStringLiteral("JPEG quality, 1..100, default %1; for WebP: lossy at N (default lossless)")
-                      .arg(DefaultJpegQuality));
-    text += Entry(QStringLiteral("-o, --output-dir DIR"),
-                  QStringLiteral("a batch: each INPUT's result goes into DIR (created when missing) under "
-                                 "INPUT's name; its extension is that of --format when given, and .bmp when "
-                                 "INPUT's kind cannot be written"));
-    text += Entry(QStringLiteral("-j, --jobs N"),
-                  QStringLiteral("a batch: N files at a time, each on its share of the cores; "
-                                 "default the number of cores, or BMPLAB_THREADS when set (%1 here)")
-                      .arg(threads));
-    text += Entry(QStringLiteral("    --quiet"), QStringLiteral("no progress line"));
-    text += Entry(QStringLiteral("-h, --help"), QStringLiteral("print this help and exit"));
-    text += Entry(QStringLiteral("    --version"), QStringLiteral("print the version and exit"));
-    text += Entry(QStringLiteral("--"), QStringLiteral("end of options: every later argument is a file name"));
-    text += QStringLiteral(
+    text += "\n"
+            "Options:\n";
+    for (const GeneralOption& option : GeneralOptions())
+        text += Entry(OptionSpelling(option), option.HelpText(threads));
+    text +=
         "\n"
         "A short option takes its value attached or apart (-t100, -t 100; -o DIR apart\n"
         "only), a long one after '=' or apart. An argument beginning with '-' is a file\n"
-        "name unless it is one of the options above.\n");
-    text += Wrapped(QStringLiteral("INPUT is read as the window's Load reads it, by its extension: %1. '-' as "
-                                   "INPUT is standard input, whose kind is told from its first bytes; '-' as "
-                                   "OUTPUT is standard output (BMP unless --format says otherwise), never a "
-                                   "terminal.")
-                        .arg(QString::fromStdString(KindNamesListed(false))));
-    text += Wrapped(QStringLiteral(
+        "name unless it is one of the options above.\n";
+    text += Wrapped("INPUT is read as the window's Load reads it, by its extension: " + KindNamesListed(false) +
+                    ". '-' as INPUT is standard input, whose kind is told from its first bytes; '-' as OUTPUT is "
+                    "standard output (BMP unless --format says otherwise), never a terminal.");
+    text += Wrapped(
         "A file is written through a temporary file in its folder, so a failure leaves the old "
         "one as it was; a device or a FIFO named as OUTPUT is written into. A batch never writes "
         "over one of its INPUTs, nor over a result written earlier in the same run, nor into a "
@@ -119,8 +109,8 @@ QString HelpText(int threads)
         "terminal a batch shows one progress line on standard error: files done and failed, time "
         "elapsed and time remaining; a batch with failures ends with 'bmplab-cli: F of N files "
         "failed'. Names that hold control characters are quoted in messages as a shell would read "
-        "them back ('a'$'\\n''b.bmp')."));
-    text += QStringLiteral(
+        "them back ('a'$'\\n''b.bmp').");
+    text +=
         "\n"
         "Exit status:\n"
         "  0  every operation succeeded\n"
@@ -134,6 +124,6 @@ QString HelpText(int threads)
         "  bmplab-cli binarize --threshold 100 scan.bmp black-and-white.bmp\n"
         "  bmplab-cli rotate --angle 30 scan.bmp - | bmplab-cli contrast - out.jpg --quality 90\n"
         "  bmplab-cli negative -o out/ *.bmp *.jpg\n"
-        "  bmplab-cli gray -- -hat.bmp hat.bmp\n");
+        "  bmplab-cli gray -- -hat.bmp hat.bmp\n";
     return text;
 }

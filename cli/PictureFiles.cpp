@@ -1,6 +1,6 @@
 #include "cli/PictureFiles.h"
 
-#include "platform/Exception.h"
+#include "pictures/Exception.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString StandardStream = QStringLiteral("-");
+const std::string StandardStream = "-";
 
 // Whether standard output is a pipe or a socket whose reader has gone: its
 // writing end then polls as an error, or a hang-up, at once.
@@ -22,7 +22,7 @@ bool StandardOutputReaderGone()
 
 }  // namespace
 
-TBitmap ReadInput(const QString& input)
+pictures::Picture ReadInput(const std::string& input)
 {
     if (input == StandardStream)
         return ReadPictureStream(STDIN_FILENO, input);
@@ -30,7 +30,7 @@ TBitmap ReadInput(const QString& input)
 }
 
 void WriteOutput(const imaging::ConstPixelRows& rows, const FilledRows& filled, const PictureKind& kind, int quality,
-                 const QString& output, const QByteArray& colourProfile)
+                 const std::string& output, const std::string& colourProfile)
 {
     if (output != StandardStream) {
         WritePictureFile(rows, kind, output, quality, &filled, colourProfile);
@@ -40,14 +40,14 @@ void WriteOutput(const imaging::ConstPixelRows& rows, const FilledRows& filled, 
         WritePicture(rows, kind, STDOUT_FILENO, output, quality, &filled, colourProfile);
     } catch (const Exception&) {
         if (StandardOutputReaderGone())
-            throw Exception(StandardOutputFailure().toStdString());
+            throw Exception(StandardOutputFailure());
         throw;
     }
 }
 
-QString StandardOutputFailure()
+std::string StandardOutputFailure()
 {
     if (StandardOutputReaderGone())
-        return QStringLiteral("Cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(EPIPE)));
-    return MessageOf(CannotCreateFile(StandardStream));
+        return std::string("Cannot write to standard output: ") + std::strerror(EPIPE);
+    return CannotCreateFile(StandardStream).Message();
 }

@@ -1,19 +1,21 @@
 #include "cli/Progress.h"
 
-#include "platform/StandardError.h"
+#include "pictures/StandardError.h"
+
+#include <cstdio>
 
 namespace {
 
 // m:ss, or h:mm:ss from an hour on.
-QString Duration(std::chrono::seconds time)
+std::string Duration(std::chrono::seconds time)
 {
     const long long seconds = time.count();
+    char text[64];
     if (seconds >= 3600)
-        return QStringLiteral("%1:%2:%3")
-            .arg(seconds / 3600)
-            .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
+    return text;
 }
 
 // Erases the line the cursor is on and goes to its start.
@@ -21,16 +23,13 @@ constexpr const char* EraseLine = "\r\033[K";
 
 }  // namespace
 
-QString ProgressText(int done, int failed, int total, std::chrono::milliseconds elapsed)
+std::string ProgressText(int done, int failed, int total, std::chrono::milliseconds elapsed)
 {
     using std::chrono::duration_cast, std::chrono::seconds;
-    const QString remaining =
-        done > 0 ? Duration(duration_cast<seconds>(elapsed * (total - done) / done)) : QStringLiteral("?");
-    const QString failures = failed > 0 ? QStringLiteral(", %1 failed").arg(failed) : QString();
-    return QStringLiteral("%1/%2 done%3, %4 elapsed, %5 remaining")
-        .arg(done)
-        .arg(total)
-        .arg(failures, Duration(duration_cast<seconds>(elapsed)), remaining);
+    const std::string remaining = done > 0 ? Duration(duration_cast<seconds>(elapsed * (total - done) / done)) : "?";
+    const std::string failures = failed > 0 ? ", " + std::to_string(failed) + " failed" : "";
+    return std::to_string(done) + "/" + std::to_string(total) + " done" + failures + ", " +
+           Duration(duration_cast<seconds>(elapsed)) + " elapsed, " + remaining + " remaining";
 }
 
 BatchReport::BatchReport(int total, bool showProgress) : total_(total), showProgress_(showProgress)
@@ -42,16 +41,16 @@ BatchReport::BatchReport(int total, bool showProgress) : total_(total), showProg
 BatchReport::~BatchReport()
 {
     if (showProgress_)
-        WriteToStandardError(QStringLiteral("\n"));
+        WriteToStandardError("\n");
 }
 
-void BatchReport::Done(const QString& failure)
+void BatchReport::Done(const std::string& failure)
 {
     const std::lock_guard lock(mutex_);
     ++done_;
-    if (!failure.isEmpty()) {
+    if (!failure.empty()) {
         ++failed_;
-        PrintToStandardError((showProgress_ ? QLatin1String(EraseLine) : QLatin1String()) + failure);
+        PrintToStandardError((showProgress_ ? EraseLine : "") + failure);
     }
     DrawProgress();
 }
@@ -68,5 +67,5 @@ void BatchReport::DrawProgress()
         return;
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
-    WriteToStandardError(QLatin1String(EraseLine) + ProgressText(done_, failed_, total_, elapsed));
+    WriteToStandardError(EraseLine + ProgressText(done_, failed_, total_, elapsed));
 }

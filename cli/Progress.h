@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QString>
-
 #include <chrono>
 #include <mutex>
+#include <string>
 
 // "3/10 done, 1 failed, 0:12 elapsed, 0:28 remaining" (failures, of the files
 // done, only when there are some): the remaining time is the elapsed time per
 // file done, times the files still to do; unknown ("?") until a file is done.
-QString ProgressText(int done, int failed, int total, std::chrono::milliseconds elapsed);
+std::string ProgressText(int done, int failed, int total, std::chrono::milliseconds elapsed);
 
 // What a batch says on standard error while it runs: one line per failure,
 // and, when standard error is a terminal, one progress line kept below them.
@@ -21,7 +20,7 @@ public:
     ~BatchReport();
 
     // One file is done; failure is its error line, empty when it succeeded.
-    void Done(const QString& failure);
+    void Done(const std::string& failure);
     // How many of the files done failed.
     int Failed();
 

@@ -2,10 +2,9 @@
 
 #include "cli/PictureFiles.h"
 #include "cli/QuotedName.h"
-#include "platform/Exception.h"
-#include "platform/RunOperation.h"
-
-#include <QFileInfo>
+#include "pictures/Exception.h"
+#include "pictures/FileNames.h"
+#include "pictures/RunOperation.h"
 
 #include <new>
 
@@ -28,12 +27,12 @@ bool ShortOfMemory()
 
 }  // namespace
 
-FileRun RunFile(const std::vector<Step>& steps, const QString& input, const PictureKind& kind, int quality,
-                const QString& output)
+FileRun RunFile(const std::vector<Step>& steps, const std::string& input, const PictureKind& kind, int quality,
+                const std::string& output)
 {
     try {
-        TBitmap picture = ReadInput(input);
-        const QByteArray profile = picture.ColourProfile();
+        pictures::Picture picture = ReadInput(input);
+        const std::string profile = picture.ColourProfile();
         for (auto step = steps.begin(); step + 1 != steps.end(); ++step)
             picture = RunOperation(*step->Operation, step->SettingValue, std::move(picture));
         RunOperationAndWrite(*steps.back().Operation, steps.back().SettingValue, std::move(picture),
@@ -43,6 +42,6 @@ FileRun RunFile(const std::vector<Step>& steps, const QString& input, const Pict
         return {};
     } catch (...) {
         // The texts name INPUT, OUTPUT or INPUT's extension.
-        return {WithNamesQuoted(CurrentExceptionText(), {input, output, QFileInfo(input).suffix()}), ShortOfMemory()};
+        return {WithNamesQuoted(CurrentExceptionMessage(), {input, output, ExtensionOf(input)}), ShortOfMemory()};
     }
 }

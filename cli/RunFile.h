@@ -1,13 +1,13 @@
 #pragma once
 
 #include "cli/CommandLine.h"
-#include "platform/PictureFile.h"
+#include "pictures/PictureFile.h"
 
-#include <QString>
+#include <string>
 
 // What became of a file that an operation ran on.
 struct FileRun {
-    QString Failure;  // the text the window would show, names quoted; empty when it succeeded
+    std::string Failure;  // the text the window would show, names quoted; empty when it succeeded
     bool ShortOfMemory = false;  // whether it failed for memory
 };
 
@@ -16,5 +16,5 @@ struct FileRun {
 // each file of a batch alike: one decoding and one encoding, the pixels those
 // of the single steps piped through BMP. Never throws: a failure is told in
 // what it returns, OUTPUT left as it was.
-FileRun RunFile(const std::vector<Step>& steps, const QString& input, const PictureKind& kind, int quality,
-                const QString& output);
+FileRun RunFile(const std::vector<Step>& steps, const std::string& input, const PictureKind& kind, int quality,
+                const std::string& output);

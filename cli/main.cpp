@@ -5,14 +5,12 @@
 #include "cli/PictureFiles.h"
 #include "cli/RunFile.h"
 #include "imaging/Threads.h"
-#include "platform/FileNames.h"
-#include "platform/ProcessSettings.h"
-#include "platform/StandardError.h"
-
-#include <QCoreApplication>
+#include "pictures/MemorySettings.h"
+#include "pictures/StandardError.h"
 
 #include <unistd.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 
@@ -21,22 +19,22 @@ namespace {
 constexpr int Failed = 1;
 constexpr int UsageError = 2;
 
-void PrintError(const QString& text)
+void PrintError(const std::string& text)
 {
-    PrintToStandardError(QStringLiteral("bmplab-cli: ") + text);
+    PrintToStandardError("bmplab-cli: " + text);
 }
 
-void PrintUsageError(const QString& problem)
+void PrintUsageError(const std::string& problem)
 {
     PrintError(problem);
-    PrintToStandardError(QLatin1String(HelpHint));
+    PrintToStandardError(HelpHint);
 }
 
 // Prints text on standard output; a failure is reported as a failed
 // OUTPUT "-" is.
-int PrintToStandardOutput(const QString& text)
+int PrintToStandardOutput(const std::string& text)
 {
-    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputs(text.c_str(), stdout);
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return 0;
     PrintError(StandardOutputFailure());
@@ -48,7 +46,7 @@ int RunOne(const Request& request)
     const FileRun run = RunFile(request.Steps, request.Inputs.front(),
                                 *request.OutputKind, request.Quality.value_or(request.OutputKind->DefaultQuality),
                                 request.Output);
-    if (run.Failure.isEmpty())
+    if (run.Failure.empty())
         return 0;
     PrintError(run.Failure);
     return Failed;
@@ -60,15 +58,16 @@ int main(int argc, char* argv[])
 {
     // Names are bytes: each argument is taken as it is, not as the locale
     // would decode it.
-    const QStringList arguments = ProgramArguments(argc, argv);
-    ApplyProcessSettings();
-    QCoreApplication application(argc, argv);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    ApplyMemorySettings();
+    // The system's own texts (strerror's) in the user's language.
+    std::setlocale(LC_ALL, "");
     // A reader that goes away early makes writing to standard output fail
     // with an error that is reported, rather than end the program unheard.
     std::signal(SIGPIPE, SIG_IGN);
 
-    const std::variant<Request, QString> read = ReadRequest(arguments);
-    if (const QString* problem = std::get_if<QString>(&read)) {
+    const std::variant<Request, std::string> read = ReadRequest(arguments);
+    if (const std::string* problem = std::get_if<std::string>(&read)) {
         PrintUsageError(*problem);
         return UsageError;
     }
@@ -76,12 +75,12 @@ int main(int argc, char* argv[])
     if (request.What == Request::Action::Help)
         return PrintToStandardOutput(HelpText(imaging::ThreadCount()));
     if (request.What == Request::Action::Version)
-        return PrintToStandardOutput(QStringLiteral("bmplab-cli %1\n").arg(QLatin1String(PROJECT_VERSION)));
+        return PrintToStandardOutput("bmplab-cli " PROJECT_VERSION "\n");
 
     // A picture's bytes would only garble the screen.
-    if (!request.OutputDir && request.Output == QLatin1String("-") && isatty(STDOUT_FILENO)) {
-        PrintUsageError(QStringLiteral("standard output is a terminal: a picture is not written to one; "
-                                       "redirect it or name an OUTPUT"));
+    if (!request.OutputDir && request.Output == "-" && isatty(STDOUT_FILENO)) {
+        PrintUsageError("standard output is a terminal: a picture is not written to one; "
+                        "redirect it or name an OUTPUT");
         return UsageError;
     }
     return request.OutputDir ? RunBatch(request) : RunOne(request);

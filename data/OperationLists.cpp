@@ -1,6 +1,6 @@
 // Prints what the manual page and the bash completion say about each
-// operation and each kind of picture, made from the one declaration of each,
-// for the build to put in place:
+// operation, each kind of picture and each general option, made from the one
+// declaration of each, for the build to put in place:
 //   operation-lists man             the manual page's OPERATIONS section
 //   operation-lists names           the operations' names
 //   operation-lists value-options   the options that take a value, as a case pattern
@@ -9,9 +9,16 @@
 //   operation-lists kinds-written   the names of the kinds written, apart
 //   operation-lists kinds-man       the same, as the manual page's --format shows them
 //   operation-lists kinds-pattern   the extensions of the kinds read, either case, as a glob pattern
+//   operation-lists general-man     the manual page's entries of the general options
+//   operation-lists general-names   the spellings of the general options offered after the operation, apart
+//   operation-lists general-first   the same of those offered as the first word
+//   operation-lists general-numbers the general options that take a number, as a case pattern
+//   operation-lists general-format  the options that take a kind, as a case pattern
+//   operation-lists general-folder  the options that take a folder, as a case pattern
+#include "cli/GeneralOptions.h"
 #include "imaging/Operations.h"
 #include "imaging/SettingText.h"
-#include "platform/PictureFile.h"
+#include "pictures/PictureFile.h"
 
 #include <cstdio>
 #include <string>
@@ -120,6 +127,56 @@ std::string KindsPattern()
     return "@(" + text + ")";
 }
 
+// "-f --format", "--quality", "--": each spelling of option.
+std::string Spellings(const GeneralOption& option, const char* between)
+{
+    std::string text = option.ShortName ? std::string("-") + option.ShortName + between : "";
+    return text + "--" + option.LongName;
+}
+
+// The manual page's heading of option: its spellings in bold, its value in
+// italics; a kind's value lists the kinds written.
+std::string ManualHeading(const GeneralOption& option)
+{
+    std::string heading = option.ShortName || option.ValueName ? ".BR " : ".B ";
+    if (option.ShortName)
+        heading.append("\\-").append(1, option.ShortName).append(" \", \" ");
+    heading.append("\\-\\-").append(Troff(option.LongName));
+    if (option.ValueName && std::string_view(option.ValueName) == "KIND")
+        heading.append(" \" ").append(KindsWritten("\\fB", "\\fR", "|")).append("\"");
+    else if (option.ValueName)
+        heading.append(" \" \\fI").append(option.ValueName).append("\\fR\"");
+    return heading;
+}
+
+std::string GeneralManual()
+{
+    std::string text;
+    for (const GeneralOption& option : GeneralOptions())
+        text += ".TP\n" + ManualHeading(option) + "\n" + option.ManualText + "\n";
+    return text;
+}
+
+// The spellings of the options the completion offers where, apart.
+std::string GeneralNames(Offered where)
+{
+    std::string text;
+    for (const GeneralOption& option : GeneralOptions())
+        if (option.Completed == where || option.Completed == Offered::Both)
+            text.append(text.empty() ? "" : " ").append(Spellings(option, " "));
+    return text;
+}
+
+// The options whose value is called value, as a case pattern.
+std::string GeneralTaking(std::string_view value)
+{
+    std::string text;
+    for (const GeneralOption& option : GeneralOptions())
+        if (option.ValueName && option.ValueName == value)
+            text.append(text.empty() ? "" : "|").append(Spellings(option, "|"));
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -142,9 +199,21 @@ int main(int argc, char* argv[])
         text = KindsWritten("\\fB", "\\fR", "|");
     else if (piece == "kinds-pattern")
         text = KindsPattern();
+    else if (piece == "general-man")
+        text = GeneralManual();
+    else if (piece == "general-names")
+        text = GeneralNames(Offered::AfterOperation);
+    else if (piece == "general-first")
+        text = GeneralNames(Offered::First);
+    else if (piece == "general-numbers")
+        text = GeneralTaking("N");
+    else if (piece == "general-format")
+        text = GeneralTaking("KIND");
+    else if (piece == "general-folder")
+        text = GeneralTaking("DIR");
     else {
         std::fputs("usage: operation-lists man|names|value-options|options|kinds-read|kinds-written|kinds-man|"
-                   "kinds-pattern\n",
+                   "kinds-pattern|general-man|general-names|general-first|general-numbers|general-format|general-folder\n",
                    stderr);
         return 2;
     }

@@ -2,8 +2,8 @@
 
 #include "imaging/Operations.h"
 #include "platform/Exception.h"
-#include "platform/PictureFile.h"
-#include "platform/RunOperation.h"
+#include "pictures/PictureFile.h"
+#include "pictures/RunOperation.h"
 #include "platform/TPicture.h"
 
 #include <iterator>

@@ -34,6 +34,11 @@ Exception OutOfResources()
     return Exception("Out of system resources");
 }
 
+Exception InvalidInteger(const std::string& text)
+{
+    return Exception("'" + ReadableFileName(text) + "' is not a valid integer value");
+}
+
 std::string CurrentExceptionMessage()
 {
     try {

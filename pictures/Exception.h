@@ -26,6 +26,9 @@ Exception UnknownPictureKind();
 // kindName is "Bitmap" for bitmaps, which gives the platform's own text.
 Exception InvalidPicture(const std::string& kindName);
 Exception OutOfResources();
+// text is the text given for a whole number, shown as ReadableFileName shows
+// a name.
+Exception InvalidInteger(const std::string& text);
 
 // Inside a catch block: the text the user is shown for the exception being
 // handled, by the window's error report and on the command line alike.

@@ -48,3 +48,22 @@ std::string ReadableFileName(const std::string& fileName)
     }
     return readable;
 }
+
+std::string LastPartOf(const std::string& fileName)
+{
+    const std::size_t slash = fileName.rfind('/');
+    return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+std::string ExtensionOf(const std::string& fileName)
+{
+    const std::string last = LastPartOf(fileName);
+    const std::size_t dot = last.rfind('.');
+    return dot == std::string::npos ? std::string() : last.substr(dot + 1);
+}
+
+std::string StemOf(const std::string& fileName)
+{
+    const std::string last = LastPartOf(fileName);
+    return last.substr(0, last.rfind('.'));
+}

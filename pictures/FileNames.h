@@ -12,3 +12,11 @@ int ValidUtf8Sequence(const unsigned char* bytes, std::size_t left);
 // The name as a message shows it: each byte that is no part of valid UTF-8
 // as \xHH.
 std::string ReadableFileName(const std::string& fileName);
+
+// The last part of a name's path: what follows its last '/'.
+std::string LastPartOf(const std::string& fileName);
+// The text after the last dot of a name's last part; empty when it has no
+// dot.
+std::string ExtensionOf(const std::string& fileName);
+// A name's last part up to its last dot (all of it when it has none).
+std::string StemOf(const std::string& fileName);

@@ -7,24 +7,9 @@ Exception CannotOpenFile(const QString& fileName)
     return CannotOpenFile(FileNameBytes(fileName).toStdString());
 }
 
-Exception CannotCreateFile(const QString& fileName)
-{
-    return CannotCreateFile(FileNameBytes(fileName).toStdString());
-}
-
-Exception UnknownPictureExtension(const QString& extension)
-{
-    return UnknownPictureExtension(FileNameBytes(extension).toStdString());
-}
-
 Exception InvalidPicture(const QString& kindName)
 {
     return InvalidPicture(kindName.toStdString());
-}
-
-Exception InvalidInteger(const QString& text)
-{
-    return Exception(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
 }
 
 QString MessageOf(const Exception& exception)

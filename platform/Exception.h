@@ -10,14 +10,11 @@
 // The texts, as the picture library's, with file names as the window holds
 // them (see FileNames.h).
 Exception CannotOpenFile(const QString& fileName);
-Exception CannotCreateFile(const QString& fileName);
-Exception UnknownPictureExtension(const QString& extension);
 Exception InvalidPicture(const QString& kindName);
-Exception InvalidInteger(const QString& text);
 
 // The exception's text as the window shows it.
 QString MessageOf(const Exception& exception);
 
-// Inside a catch block: the text the user is shown for the exception being
-// handled, by the window's error report and on the command line alike.
+// Inside a catch block: the text the window's error report shows for the
+// exception being handled (CurrentExceptionMessage's).
 QString CurrentExceptionText();

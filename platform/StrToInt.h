@@ -1,10 +1,8 @@
 #pragma once
 
+#include "pictures/StrToInt.h"
+
 #include <QString>
 
-// The text read as a 32-bit signed whole number. Accepted: leading spaces,
-// then either an optional sign and decimal digits within the int range, or
-// "$", "x", "X", "0x" or "0X" and hexadecimal digits, unsigned, taken as a
-// 32-bit pattern ("FFFFFFFF" is -1). Nothing may follow the digits. Any other
-// text raises "'text' is not a valid integer value".
+// The picture library's StrToInt on a text box's text.
 int StrToInt(const QString& text);

@@ -1,25 +1,7 @@
 #include "platform/TBitmap.h"
 
-#include "imaging/CopyRows.h"
-#include "platform/PictureFile.h"
-#include "pictures/PixelsInProgress.h"
-
-#include <cstring>
-
-// Held by every copy of a picture whose pixels are still to be made: once
-// the last copy is gone, no one can read them, and making them stops.
-struct TBitmap::PendingPixels {
-    explicit PendingPixels(std::shared_ptr<PixelsInProgress> made) : Made(std::move(made)) {}
-    ~PendingPixels() { Made->Stop(); }
-    std::shared_ptr<PixelsInProgress> Made;
-};
-
-TBitmap::TBitmap(PixelBuffer pixels) : pixels_(std::make_shared<PixelBuffer>(std::move(pixels))) {}
-
-TBitmap::TBitmap(std::shared_ptr<PixelBuffer> pixels, std::shared_ptr<PixelsInProgress> made)
-    : pixels_(std::move(pixels)), pending_(std::make_shared<PendingPixels>(std::move(made)))
-{
-}
+#include "platform/BitmapFiles.h"
+#include "platform/ImagePixels.h"
 
 TBitmap TBitmap::FromImage(const QImage& image)
 {
@@ -28,58 +10,9 @@ TBitmap TBitmap::FromImage(const QImage& image)
     return TBitmap(PixelsOfImage(image));
 }
 
-void TBitmap::SetSize(int width, int height)
-{
-    if (width <= 0 || height <= 0) {
-        pixels_.reset();
-        pending_.reset();
-        return;
-    }
-    PixelBuffer pixels(width, height);
-    std::memset(pixels.Data(), 0xFF, pixels.Bytes());
-    pixels.ClearPadding();
-    pixels_ = std::make_shared<PixelBuffer>(std::move(pixels));
-    pending_.reset();
-}
-
 void TBitmap::WaitFor(const QRect& part) const
 {
-    if (pending_)
-        pending_->Made->WaitFor({part.left(), part.top(), part.right() + 1, part.bottom() + 1});
-}
-
-imaging::PixelRows TBitmap::Rows()
-{
-    if (Empty())
-        return {};
-    WaitForRows(0, Height());
-    pending_.reset();
-    if (pixels_.use_count() > 1) {
-        PixelBuffer own(pixels_->Width(), pixels_->Height());
-        imaging::CopyRows(pixels_->Rows(), own.Rows());
-        pixels_ = std::make_shared<PixelBuffer>(std::move(own));
-    }
-    return pixels_->Rows();
-}
-
-imaging::ConstPixelRows TBitmap::SourceRows() const
-{
-    return SourceRows(0, Height());
-}
-
-imaging::ConstPixelRows TBitmap::SourceRows(int first, int last) const
-{
-    if (Empty())
-        return {};
-    WaitForRows(first, last);
-    const imaging::ConstPixelRows rows = pixels_->Rows();
-    return {rows.ScanLine(first), rows.Stride, rows.Width, last - first};
-}
-
-const std::uint8_t* TBitmap::ScanLine(int y) const
-{
-    WaitForRows(y, y + 1);
-    return pixels_->Rows().ScanLine(y);
+    picture_.WaitFor(PartOfRect(part));
 }
 
 void TBitmap::LoadFromFile(const QString& fileName)
@@ -122,7 +55,7 @@ QImage TBitmap::PixelsImage() const
         return {};
     // The image holds a reference to the pixels, which it drops when its
     // last copy is gone; its data is read-only, so Qt copies before writing.
-    return QImage(static_cast<const uchar*>(pixels_->Data()), pixels_->Width(), pixels_->Height(),
-                  pixels_->Stride(), QImage::Format_BGR888, ReleaseShared,
-                  new std::shared_ptr<PixelBuffer>(pixels_));
+    const std::shared_ptr<PixelBuffer>& pixels = picture_.SharedPixels();
+    return QImage(static_cast<const uchar*>(pixels->Data()), pixels->Width(), pixels->Height(), pixels->Stride(),
+                  QImage::Format_BGR888, ReleaseShared, new std::shared_ptr<PixelBuffer>(pixels));
 }

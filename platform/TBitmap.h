@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/PixelRows.h"
+#include "pictures/Picture.h"
 #include "pictures/PixelBuffer.h"
 
 #include <QByteArray>
@@ -13,63 +14,53 @@
 
 class PixelsInProgress;
 
-// A picture of 24 bits per pixel (blue, green, red; rows 4-byte aligned),
-// or empty. Its pixel memory is its own, had and checked by PixelBuffer.
-// Copies share their pixels until one of them is written; the copy that
-// writing then needs is checked like any other allocation.
-//
-// A picture may be handed out before its pixels are made (an operation's
-// result, while a slider moves): every reader then waits for the pixels it
-// reads. SourceRows, Rows, Image() and SaveToFile wait for the whole
-// picture; ScanLine(y) for row y; WaitForRows for a range of rows, WaitFor
-// and Copy for a part. Once the last copy of such a picture is gone, the
-// pixels not made yet never are.
+// A rectangle of the window's as the picture library names a part.
+inline imaging::PicturePart PartOfRect(const QRect& rect)
+{
+    return {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+}
+
+// The window's picture: the picture library's Picture (see there: 24 bits
+// per pixel, copies that share their pixels until written, pixels that may
+// still be in progress), with the window's types: parts as QRects, names as
+// QStrings, the pixels as a QImage for drawing. Image() and SaveToFile wait
+// for the whole picture, Copy for a part.
 class TBitmap {
 public:
     TBitmap() = default;
-    explicit TBitmap(PixelBuffer pixels);
+    explicit TBitmap(PixelBuffer pixels) : picture_(std::move(pixels)) {}
     // A picture whose pixels made makes, in pixels' memory.
-    TBitmap(std::shared_ptr<PixelBuffer> pixels, std::shared_ptr<PixelsInProgress> made);
+    TBitmap(std::shared_ptr<PixelBuffer> pixels, std::shared_ptr<PixelsInProgress> made)
+        : picture_(std::move(pixels), std::move(made))
+    {
+    }
+    // The picture library's pictures are the window's bitmaps, and back.
+    TBitmap(pictures::Picture picture) : picture_(std::move(picture)) {}
+    operator const pictures::Picture&() const { return picture_; }
     // Takes any decoded image and holds it as 24 bits per pixel.
     static TBitmap FromImage(const QImage& image);
 
-    bool Empty() const { return !pixels_; }
-    int Width() const { return pixels_ ? pixels_->Width() : 0; }
-    int Height() const { return pixels_ ? pixels_->Height() : 0; }
+    bool Empty() const { return picture_.Empty(); }
+    int Width() const { return picture_.Width(); }
+    int Height() const { return picture_.Height(); }
 
     // Takes other's pixels and colour profile.
     void Assign(const TBitmap& other) { *this = other; }
-    // Both hold the same pixels (copies not yet written), or both are empty.
-    bool SharesPixelsWith(const TBitmap& other) const { return pixels_ == other.pixels_; }
+    bool SharesPixelsWith(const TBitmap& other) const { return picture_.SharesPixelsWith(other.picture_); }
 
-    // The ICC colour profile of the file the picture came from (a JPEG's or
-    // PNG's), which a JPEG or PNG it is written to carries too; empty when
-    // there is none.
-    const QByteArray& ColourProfile() const { return colourProfile_; }
-    void SetColourProfile(const QByteArray& profile) { colourProfile_ = profile; }
+    QByteArray ColourProfile() const { return QByteArray::fromStdString(picture_.ColourProfile()); }
+    void SetColourProfile(const QByteArray& profile) { picture_.SetColourProfile(profile.toStdString()); }
 
-    // Returns once the pixels of part are made (at once for a picture made
-    // whole); raises what making them raises.
     void WaitFor(const QRect& part) const;
-    // Returns once rows first to last - 1 are made, as WaitFor.
-    void WaitForRows(int first, int last) const { WaitFor(QRect(0, first, Width(), last - first)); }
+    void WaitForRows(int first, int last) const { picture_.WaitForRows(first, last); }
 
-    // Resizes to width x height, every pixel white; a zero side makes it
-    // empty. Raises "Out of system resources" when the picture is too large
-    // or the memory cannot be had.
-    void SetSize(int width, int height);
+    void SetSize(int width, int height) { picture_.SetSize(width, height); }
 
-    // Row y, for writing; the pixels become this bitmap's own first, which
-    // raises "Out of system resources" when their copy cannot be had.
-    std::uint8_t* ScanLine(int y) { return Rows().ScanLine(y); }
-    const std::uint8_t* ScanLine(int y) const;
-    // Every row, for writing; as ScanLine.
-    imaging::PixelRows Rows();
-    // Every row, for reading only: never copies, and nothing may be written
-    // through it.
-    imaging::ConstPixelRows SourceRows() const;
-    // Rows first to last - 1, for reading only, once they are made.
-    imaging::ConstPixelRows SourceRows(int first, int last) const;
+    std::uint8_t* ScanLine(int y) { return picture_.ScanLine(y); }
+    const std::uint8_t* ScanLine(int y) const { return picture_.ScanLine(y); }
+    imaging::PixelRows Rows() { return picture_.Rows(); }
+    imaging::ConstPixelRows SourceRows() const { return picture_.SourceRows(); }
+    imaging::ConstPixelRows SourceRows(int first, int last) const { return picture_.SourceRows(first, last); }
 
     // Reads a BMP file, whatever its name.
     void LoadFromFile(const QString& fileName);
@@ -84,13 +75,8 @@ public:
     QImage Copy(const QRect& part) const;
 
 private:
-    struct PendingPixels;
-
     // The pixels as Image() holds them, made or not.
     QImage PixelsImage() const;
 
-    std::shared_ptr<PixelBuffer> pixels_;
-    QByteArray colourProfile_;
-    // While pixels are still to be made.
-    std::shared_ptr<PendingPixels> pending_;
+    pictures::Picture picture_;
 };

@@ -1,7 +1,7 @@
 #include "platform/TPicture.h"
 
 #include "platform/Exception.h"
-#include "platform/PictureFile.h"
+#include "platform/BitmapFiles.h"
 
 void TPicture::LoadFromFile(const QString& fileName)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PictureFile.h"
+#include "platform/BitmapFiles.h"
 #include "platform/TBitmap.h"
 
 #include <QColor>

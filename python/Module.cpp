@@ -7,17 +7,13 @@
 #include "imaging/SettingText.h"
 #include "imaging/Threads.h"
 #include "pictures/BitmapFile.h"
-#include "platform/Exception.h"
-#include "platform/FileNames.h"
-#include "platform/PictureFile.h"
+#include "pictures/Exception.h"
+#include "pictures/FileNames.h"
+#include "pictures/PictureFile.h"
 #include "pictures/PixelBuffer.h"
-#include "platform/StrToInt.h"
-#include "platform/TBitmap.h"
+#include "pictures/StrToInt.h"
 #include "python/PictureArrays.h"
 #include "python/Splits.h"
-
-#include <QFileInfo>
-#include <QtGlobal>
 
 #include <pybind11/stl.h>
 
@@ -30,6 +26,7 @@
 #include <climits>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <optional>
 
 namespace py = pybind11;
@@ -71,7 +68,7 @@ int SettingValue(const imaging::OperationSetting& setting, const py::object& giv
 {
     if (setting.TypedAsText && py::isinstance<py::str>(given)) {
         try {
-            return StrToInt(QString::fromStdString(given.cast<std::string>()));
+            return StrToInt(given.cast<std::string>());
         } catch (const Exception& failure) {
             throw InvalidValue(failure.what());
         }
@@ -278,19 +275,19 @@ void DefineOperations(py::module_& module)
 // The file name of a str, bytes or path object, byte for byte as the
 // programs take one from their command line. A NUL byte would end the name
 // early, so a name that holds one is refused.
-QString FileName(const py::object& path)
+std::string FileName(const py::object& path)
 {
     const std::string encoded = py::bytes(py::module_::import("os").attr("fsencode")(path));
     if (encoded.find('\0') != std::string::npos)
         throw InvalidValue("a file name cannot hold a NUL byte, and " + std::string(py::repr(path)) + " does");
-    return FileNameOfBytes(QByteArray::fromStdString(encoded));
+    return encoded;
 }
 
 // What the system says of a file that cannot be opened for reading: why not
 // (errno), 0 when it opens.
-int WhyNotReadable(const QString& name)
+int WhyNotReadable(const std::string& name)
 {
-    const int descriptor = open(FileNameBytes(name).constData(), O_RDONLY | O_CLOEXEC);
+    const int descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return errno;
     struct stat status {};
@@ -300,10 +297,11 @@ int WhyNotReadable(const QString& name)
 }
 
 // Why a file cannot be made in its folder (errno), 0 when nothing says so.
-int WhyNotWritable(const QString& name)
+int WhyNotWritable(const std::string& name)
 {
-    const QByteArray folder = FileNameBytes(QFileInfo(name).absolutePath());
-    return access(folder.constData(), W_OK | X_OK) == 0 ? 0 : errno;
+    std::error_code failed;
+    const std::string folder = std::filesystem::absolute(name, failed).parent_path();
+    return access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 // Copies the pixels of from into to, between the programs' blue-first rows
@@ -328,14 +326,14 @@ void CopyBetweenOrders(const imaging::ConstPixelRows& from, const imaging::Pixel
 py::array Read(const py::object& path, const std::string& orderName)
 {
     const imaging::ChannelOrder order = ChannelOrderNamed(orderName);
-    const QString name = FileName(path);
-    TBitmap picture;
+    const std::string name = FileName(path);
+    pictures::Picture picture;
     try {
         py::gil_scoped_release release;
         picture = ReadPictureFile(name, PictureKindOf(name));
     } catch (const Exception& failure) {
         if (failure.Message() == CannotOpenFile(name).Message())
-            throw FileFailure(failure, WhyNotReadable(name), FileNameBytes(name).toStdString());
+            throw FileFailure(failure, WhyNotReadable(name), name);
         throw;
     }
     // The programs' rows are padded to 4 bytes: the array gets its own,
@@ -349,11 +347,11 @@ py::array Read(const py::object& path, const std::string& orderName)
 }
 
 // The kind written under a name, as the command line takes it.
-const PictureKind& KindToWrite(const QString& name)
+const PictureKind& KindToWrite(const std::string& name)
 {
     const PictureKind* kind = WritableKindOfName(name);
     if (!kind)
-        throw InvalidValue("cannot write a picture named '" + name.toStdString() + "': its name must end in " +
+        throw InvalidValue("cannot write a picture named '" + ReadableFileName(name) + "': its name must end in " +
                               KindNamesListed(true, ".") + ", or have no extension");
     return *kind;
 }
@@ -362,7 +360,7 @@ void Write(const py::object& array, const py::object& path, std::optional<int> g
 {
     const imaging::ChannelOrder order = ChannelOrderNamed(orderName);
     ArrayPicture picture(array, order);
-    const QString name = FileName(path);
+    const std::string name = FileName(path);
     const PictureKind& kind = KindToWrite(name);
     const int quality = given.value_or(kind.DefaultQuality);
     if (given && (quality < 1 || quality > 100))
@@ -381,7 +379,7 @@ void Write(const py::object& array, const py::object& path, std::optional<int> g
         WritePictureFile(copy.Rows(), kind, name, quality);
     } catch (const Exception& failure) {
         if (failure.Message() == CannotCreateFile(name).Message())
-            throw FileFailure(failure, WhyNotWritable(name), FileNameBytes(name).toStdString());
+            throw FileFailure(failure, WhyNotWritable(name), name);
         throw;
     }
 }
@@ -462,10 +460,6 @@ py::bytes BitmapHeaders(int width, int height)
 
 PYBIND11_MODULE(_bmplab, module)
 {
-    // A warning of Qt's is none of the caller's business: failures reach
-    // them as exceptions, and nothing else of the module writes to stderr.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-
     // Kept for the life of the process: the interpreter may be gone when
     // static objects are destroyed.
     const auto error = py::exception<Exception>(module, "Error");

@@ -1,7 +1,7 @@
 #include "python/PictureArrays.h"
 
 #include "imaging/Bands.h"
-#include "platform/Exception.h"
+#include "pictures/Exception.h"
 #include "pictures/PixelBuffer.h"
 
 #include <algorithm>

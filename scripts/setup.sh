@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what bmplab needs, where it is missing, by purpose:
 #   build    compilers, CMake, Qt with its translation tools (lupdate, lrelease),
-#            the codec libraries, and the Python module's pybind11 and numpy
+#            the codec libraries, ICU (which characters print, for the names the
+#            command line quotes), and the Python module's pybind11 and numpy
 #   run      a virtual display for machines without one, the captions' fonts
 #   test     GoogleTest, Google Benchmark, the validators and tools the suites run
 #            (pytest, Dask, GNU parallel, an sshd and rsync for the ssh recipes,
@@ -17,7 +18,8 @@ set -euo pipefail
 
 declare -A group=(
   [build]="build-essential cmake pkg-config qt6-base-dev qt6-tools-dev qt6-l10n-tools libgl-dev
-           python3-dev python3-numpy pybind11-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libwebp-dev libheif-dev"
+           python3-dev python3-numpy pybind11-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libwebp-dev libheif-dev
+           libicu-dev"
   [run]="xvfb xauth fonts-arphic-uming fonts-liberation2"
   [test]="imagemagick libgtest-dev libgmock-dev libbenchmark-dev desktop-file-utils appstream bash-completion groff-base parallel
           python3-pytest python3-dask python3-distributed openssh-server openssh-client rsync

@@ -217,10 +217,10 @@ TEST(CliBatch, ThreadsThatCannotStartMeanFewerWorkers)
     const QStringList inputs = ThreePictures(folder);
     Request request;
     request.Steps = {{imaging::FindOperation("negative")}};
-    request.OutputDir = folder.Path("out");
+    request.OutputDir = folder.Path("out").toStdString();
     request.Jobs = 3;
     for (const QString& input : inputs)
-        request.Inputs << folder.Path(input);
+        request.Inputs.push_back(folder.Path(input).toStdString());
     const auto noThread = [](std::function<void()>) { return std::thread(); };
     const imaging::ThreadStarter standard = imaging::ReplaceThreadStarter(noThread);
     EXPECT_EQ(RunBatch(request), 0);
@@ -304,10 +304,10 @@ QString BatchWithMemoryForOneFile(const CliFolder& folder, const QStringList& in
 {
     Request request;
     request.Steps = {{imaging::FindOperation("negative")}};
-    request.OutputDir = folder.Path("out");
+    request.OutputDir = folder.Path("out").toStdString();
     request.Jobs = 2;
     for (const QString& input : inputs)
-        request.Inputs << folder.Path(input);
+        request.Inputs.push_back(folder.Path(input).toStdString());
     const ReplacedSystemCalls real;
     PixelMemoryBudget::Install(std::size_t{3 << 20} / 8);
     testing::internal::CaptureStderr();

@@ -51,6 +51,20 @@ TEST(CliPictureFiles, ANameThatIsNotUtf8IsReadAndWritten)
         unlink(BytesIn(folder, name).constData());
 }
 
+// A batch's folder whose name is not UTF-8 is made under that name, and the
+// results go into it.
+TEST(CliPictureFiles, ABatchFolderWhoseNameIsNotUtf8IsMadeAndWrittenInto)
+{
+    CliFolder folder;
+    folder.WriteBitmap("in.bmp", 2, 1, {qRgb(10, 20, 30), qRgb(200, 100, 50)});
+    const CliRun batch = folder.Shell("\"$CLI\" negative --quiet -o \"$(printf 'd\\351')\" in.bmp");
+    EXPECT_EQ(batch.ExitCode, 0) << batch.Err.toStdString();
+    ASSERT_EQ(folder.Run({"negative", "in.bmp", "single.bmp"}).ExitCode, 0);
+    EXPECT_EQ(ReadBytesNamed(BytesIn(folder, "d\xE9/in.bmp")), folder.Read("single.bmp"));
+    unlink(BytesIn(folder, "d\xE9/in.bmp").constData());
+    rmdir(BytesIn(folder, "d\xE9").constData());
+}
+
 // A portrait photo comes out upright, whatever kind is written, and a JPEG
 // result carries no orientation.
 TEST(CliPictureFiles, APhotoComesOutUpright)

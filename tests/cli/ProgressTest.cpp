@@ -22,7 +22,7 @@ TEST(Progress, TextGivesDoneElapsedAndRemaining)
         {3, 2, 4, milliseconds(90000), "3/4 done, 2 failed, 1:30 elapsed, 0:30 remaining"},
     };
     for (const ProgressCase& c : cases)
-        EXPECT_EQ(ProgressText(c.done, c.failed, c.total, c.elapsed).toStdString(), c.text);
+        EXPECT_EQ(ProgressText(c.done, c.failed, c.total, c.elapsed), c.text);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // Names in messages: as they are when every character prints, else quoted
 // as a shell reads them back.
 #include "cli/QuotedName.h"
-#include "platform/Exception.h"
-#include "platform/FileNames.h"
+#include "pictures/Exception.h"
 
-#include <QStringList>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -30,21 +29,24 @@ TEST(QuotedName, QuotesOnlyNamesWithCharactersThatDoNotPrint)
         {"bell\a\r", "'bell'$'\\a\\r'"},
         {QString::fromUtf8("z\u200Bw"), "'z'$'\\342\\200\\213''w'"},
         {QString::fromUtf8("c1\u0085"), "'c1'$'\\302\\205'"},
+        {QString::fromUtf8("own\uE000"), "'own'$'\\356\\200\\200'"},     // private use
+        {QString::fromUtf8("none\u0378"), "'none'$'\\315\\270'"},         // unassigned
+        {QString::fromUtf8("line\u2028.bmp"), QString::fromUtf8("line\u2028.bmp")},  // a separator prints
     };
     for (const NameCase& c : cases)
-        EXPECT_EQ(QuotedName(c.name), c.shown) << c.shown.toStdString();
+        EXPECT_EQ(QuotedName(c.name.toStdString()), c.shown.toStdString());
 }
 
 // A byte that is no part of valid UTF-8 does not print: the name is quoted,
 // the byte written as the shell's octal escape of it.
 TEST(QuotedName, BytesThatAreNoUtf8AreQuotedInOctal)
 {
-    const QString latin = FileNameOfBytes("latin\xE9.bmp");
+    const std::string latin = "latin\xE9.bmp";
     EXPECT_EQ(QuotedName(latin), "'latin'$'\\351''.bmp'");
-    EXPECT_EQ(WithNamesQuoted(MessageOf(CannotOpenFile(latin)), {latin}), "Cannot open file 'latin'$'\\351''.bmp'");
-    const QString broken = FileNameOfBytes("\xFF\n\xFE'.bmp");
+    EXPECT_EQ(WithNamesQuoted(CannotOpenFile(latin).Message(), {latin}), "Cannot open file 'latin'$'\\351''.bmp'");
+    const std::string broken = "\xFF\n\xFE'.bmp";
     EXPECT_EQ(QuotedName(broken), "''$'\\377\\n\\376'\\''.bmp'");
-    EXPECT_EQ(WithNamesQuoted(MessageOf(CannotOpenFile(broken)), {broken}),
+    EXPECT_EQ(WithNamesQuoted(CannotOpenFile(broken).Message(), {broken}),
               "Cannot open file ''$'\\377\\n\\376'\\''.bmp'");
 }
 

@@ -1,7 +1,7 @@
 // Bitmaps of 16 and 32 bits per pixel whose channels are bit fields: each
 // channel of any depth becomes round(v * 255 / max), max the largest value
 // its field holds.
-#include "platform/PictureFile.h"
+#include "platform/BitmapFiles.h"
 #include "tests/platform/TestFiles.h"
 
 #include <gtest/gtest.h>

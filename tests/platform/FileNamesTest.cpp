@@ -1,7 +1,7 @@
 // File names are bytes: every name reaches the file system unchanged, and a
 // message shows the bytes of one that is not UTF-8 readably.
 #include "platform/FileNames.h"
-#include "platform/PictureFile.h"
+#include "platform/BitmapFiles.h"
 #include "tests/platform/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // that it reads what the old one read.
 #include "fuzz/PictureFuzz.h"
 #include "platform/Exception.h"
-#include "platform/PictureFile.h"
+#include "platform/BitmapFiles.h"
 #include "platform/TPicture.h"
 
 #include <gtest/gtest.h>

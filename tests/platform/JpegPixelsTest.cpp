@@ -6,7 +6,7 @@
 // them too, once its pixels are turned as their orientation says.
 #include "imaging/Orientation.h"
 #include "pictures/Codecs.h"
-#include "platform/PictureFile.h"
+#include "platform/BitmapFiles.h"
 #include "tests/pictures/JpegTestSupport.h"
 #include "tests/platform/PhotoFiles.h"
 

@@ -2,7 +2,7 @@
 // (Qt's) wrote, byte for byte: the same subsampling, tables and density,
 // and the colour profile in the same segments.
 #include "pictures/Codecs.h"
-#include "platform/PictureFile.h"
+#include "platform/BitmapFiles.h"
 #include "tests/pictures/JpegTestSupport.h"
 #include "tests/platform/PhotoFiles.h"
 

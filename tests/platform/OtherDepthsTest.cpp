@@ -1,6 +1,6 @@
 // 16-bit bitmaps under the headers without bit fields (core and OS/2) are
 // widened by a shift, as they always were: full 5-bit intensity is 248.
-#include "platform/PictureFile.h"
+#include "platform/BitmapFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // is read; a JPEG's or PNG's ICC profile travels to a JPEG or PNG result,
 // pixels untouched, and no other metadata does; every result states one
 // resolution.
-#include "platform/PictureFile.h"
-#include "platform/RunOperation.h"
+#include "platform/BitmapFiles.h"
+#include "pictures/RunOperation.h"
 #include "tests/platform/PhotoFiles.h"
 #include "tests/platform/TestFiles.h"
 

@@ -1,7 +1,7 @@
 // The one writer: every failure is "Cannot create file %s" with the old file
 // as it was and nothing left behind; devices and FIFOs are written into.
 #include "platform/Exception.h"
-#include "platform/PictureFile.h"
+#include "platform/BitmapFiles.h"
 #include "pictures/BitmapFile.h"
 #include "platform/TBitmap.h"
 #include "tests/platform/AllocationFault.h"

@@ -3,8 +3,8 @@
 // empty picture, and what was there before stays.
 #include "imaging/Operations.h"
 #include "platform/Exception.h"
-#include "platform/PictureFile.h"
-#include "platform/RunOperation.h"
+#include "platform/BitmapFiles.h"
+#include "pictures/RunOperation.h"
 #include "platform/TBitmap.h"
 #include "platform/TPicture.h"
 #include "pictures/PixelMemoryRelease.h"

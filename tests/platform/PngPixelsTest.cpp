@@ -2,7 +2,7 @@
 // depth, palettes shorter than their indexes, transparency, interlacing, and
 // a photo with a colour profile; the pixels of the reader before, but where
 // the codec departs from it on purpose (see ChangedPngPixels).
-#include "platform/PictureFile.h"
+#include "platform/BitmapFiles.h"
 #include "tests/pictures/PngPictures.h"
 #include "tests/platform/PhotoFiles.h"
 

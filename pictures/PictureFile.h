@@ -1,20 +1,17 @@
 #pragma once
 
 // Picture files: the registry of picture kinds, reading and decoding into
-// 24-bit pixels, and the one writer that the window and the command line
-// share.
+// 24-bit pixels, and the one writer that the window, the command line and
+// the Python module share. File names are bytes (see FileNames.h).
 
 #include "imaging/PixelRows.h"
 #include "pictures/AtomicFile.h"
 #include "pictures/CodecReading.h"
 #include "pictures/FilledRows.h"
+#include "pictures/Picture.h"
 #include "pictures/PixelBuffer.h"
-#include "platform/TBitmap.h"
 
-#include <QByteArray>
-#include <QImage>
-#include <QString>
-
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -26,7 +23,7 @@ struct PictureToWrite {
     const PictureKind& Kind;
     int Quality;                // JPEG: 1..100; WebP: lossy at it, lossless when -1
     const FilledRows* Filled;   // nullptr when every row is final already
-    QByteArray ColourProfile;   // the ICC profile a JPEG or PNG carries; none when empty
+    std::span<const std::uint8_t> ColourProfile;  // the ICC profile a JPEG or PNG carries; none when empty
 };
 
 // A kind of picture file, and the steps of reading and writing that differ
@@ -37,9 +34,9 @@ struct PictureKind {
     bool Writable;         // whether pictures are written as this kind
     int DefaultQuality;    // what Quality a written file takes unless told
     // Reads an open regular file of fileSize bytes of this kind.
-    TBitmap (*ReadFile)(int fd, std::int64_t fileSize, const PictureKind& kind);
+    pictures::Picture (*ReadFile)(int fd, std::int64_t fileSize, const PictureKind& kind);
     // Decodes a whole file's bytes of this kind.
-    TBitmap (*Decode)(const QByteArray& bytes, const PictureKind& kind);
+    pictures::Picture (*Decode)(std::span<const std::uint8_t> bytes, const PictureKind& kind);
     // Writes the file's bytes to fd; false when a write fails or memory for
     // it cannot be had. nullptr for a kind that is not written.
     bool (*Write)(int fd, const PictureToWrite& picture);
@@ -75,35 +72,35 @@ std::string KindNamesListed(bool writable, const std::string& prefix = "");
 // The kind that reads a file, by the text after the last dot of its name,
 // compared without regard to case (one of PictureKindNames); raises
 // "Unknown picture file extension (.%s)".
-const PictureKind& PictureKindOf(const QString& fileName);
+const PictureKind& PictureKindOf(const std::string& fileName);
 
 // The kind a name stands for (one of PictureKindNames, without regard to
 // case), as an option or an extension names it; nullptr for any other name.
 // Whether it can be written is the kind's Writable.
-const PictureKind* PictureKindNamed(const QString& name);
+const PictureKind* PictureKindNamed(const std::string& name);
 
 // The kind a name stands for when it is written (as --format names it), or
 // nullptr.
-const PictureKind* WritableKindNamed(const QString& name);
+const PictureKind* WritableKindNamed(const std::string& name);
 // The kind a file name says it is written as, for the command line and the
 // Python module: its extension's, a bitmap without one; nullptr when the
 // extension names no kind that is written.
-const PictureKind* WritableKindOfName(const QString& fileName);
+const PictureKind* WritableKindOfName(const std::string& fileName);
 
 // The kind Save writes under a file name: the kind its extension names when
 // that kind is written (JPEG for .jpg and .jpeg, PNG for .png, WebP for
 // .webp, TIFF for .tif and .tiff), a bitmap for any other name.
-const PictureKind& WrittenKindOf(const QString& fileName);
+const PictureKind& WrittenKindOf(const std::string& fileName);
 
 // The kind the first bytes of a file claim (at least the first 16 of them:
 // bitmap, PNG, JPEG, icon, WebP, TIFF, HEIF, AVIF), or nullptr when they
 // claim none.
-const PictureKind* PictureKindOfContent(const QByteArray& bytes);
+const PictureKind* PictureKindOfContent(std::span<const std::uint8_t> bytes);
 
 // Reads a picture file of the given kind into 24-bit pixels. Raises "Cannot
 // open file %s" when the name is no readable regular file, and otherwise
 // what DecodePicture raises.
-TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind);
+pictures::Picture ReadPictureFile(const std::string& fileName, const PictureKind& kind);
 
 // Decodes the bytes of a picture file of the given kind. Raises "<Name>
 // image is not valid" when they are no complete picture of that kind (a
@@ -114,7 +111,7 @@ TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind);
 // the pixels of a run whose data is cut short. Bit fields of any depth are
 // scaled to 8 bits. A JPEG is turned upright as its orientation tag says;
 // a JPEG's or PNG's ICC profile comes along with the pixels, unchanged.
-TBitmap DecodePicture(const QByteArray& bytes, const PictureKind& kind);
+pictures::Picture DecodePicture(std::span<const std::uint8_t> bytes, const PictureKind& kind);
 
 // Reads a picture from the stream fd (standard input, say) to its end, of
 // the kind its first bytes claim, as ReadPictureFile reads a file: raises
@@ -122,10 +119,7 @@ TBitmap DecodePicture(const QByteArray& bytes, const PictureKind& kind);
 // bitmap is held to the size its headers claim (no more is read) and a PNG
 // beyond the bound fails once its size is read; "Cannot open file <name>"
 // when reading fails; and otherwise what DecodePicture raises.
-TBitmap ReadPictureStream(int fd, const QString& name);
-
-// Any Qt image as 24-bit pixels, converted on the calling thread.
-PixelBuffer PixelsOfImage(const QImage& image);
+pictures::Picture ReadPictureStream(int fd, const std::string& name);
 
 inline constexpr int DefaultJpegQuality = 92;
 // The quality that writes a WebP file lossless.
@@ -144,13 +138,13 @@ inline constexpr int WrittenPixelsPerMetre = 3780;
 // on any failure. When filled is given, the rows are still being filled by
 // other threads: each is read once filled says it is final, and a filling
 // abandoned before that fails the write.
-void WritePictureFile(const imaging::ConstPixelRows& rows, const PictureKind& kind, const QString& fileName,
+void WritePictureFile(const imaging::ConstPixelRows& rows, const PictureKind& kind, const std::string& fileName,
                       int quality = DefaultJpegQuality, const FilledRows* filled = nullptr,
-                      const QByteArray& colourProfile = {}, FifoWithoutReader fifo = FifoWithoutReader::Wait);
+                      const std::string& colourProfile = {}, FifoWithoutReader fifo = FifoWithoutReader::Wait);
 
 // Writes rows as a picture file of a writable kind to an open file
 // descriptor (standard output, say), reading rows as WritePictureFile does;
 // raises "Cannot create file %s" with name when a write fails.
-void WritePicture(const imaging::ConstPixelRows& rows, const PictureKind& kind, int fd, const QString& name,
+void WritePicture(const imaging::ConstPixelRows& rows, const PictureKind& kind, int fd, const std::string& name,
                   int quality = DefaultJpegQuality, const FilledRows* filled = nullptr,
-                  const QByteArray& colourProfile = {});
+                  const std::string& colourProfile = {});

@@ -4,8 +4,8 @@
 #include "imaging/Bands.h"
 #include "pictures/BitmapDepths.h"
 #include "pictures/BitmapFile.h"
-#include "platform/Exception.h"
-#include "platform/PictureSteps.h"
+#include "pictures/Exception.h"
+#include "pictures/PictureSteps.h"
 
 #include <sys/uio.h>
 #include <unistd.h>
@@ -55,7 +55,7 @@ private:
 };
 
 // Enough of a bitmap file's start to hold its headers.
-constexpr qsizetype HeaderBytes = 64 * 1024;
+constexpr std::int64_t HeaderBytes = 64 * 1024;
 
 // Reads count rows that follow each other in a file, straight from fd at
 // offset, at most IOV_MAX of them per call.
@@ -96,14 +96,14 @@ PixelBuffer Plain24BitPixels(const BitmapHeader& header, const PictureKind& kind
             whole = false;
     });
     if (!whole)
-        throw InvalidPicture(QString::fromLatin1(kind.Name));
+        throw InvalidPicture(kind.Name);
     pixels.ClearPadding();
     return pixels;
 }
 
 // The pixels of a bitmap of 16 or 32 bits per pixel whose channels are bit
 // fields: each channel scaled from 0..max of its field to 0..255, rounded.
-PixelBuffer BitFieldPixels(const BitmapHeader& header, const QByteArray& bytes)
+PixelBuffer BitFieldPixels(const BitmapHeader& header, std::span<const std::uint8_t> bytes)
 {
     const int width = static_cast<int>(header.Width);
     const int height = static_cast<int>(header.Height < 0 ? -header.Height : header.Height);
@@ -114,8 +114,7 @@ PixelBuffer BitFieldPixels(const BitmapHeader& header, const QByteArray& bytes)
     const imaging::PixelRows rows = pixels.Rows();
     imaging::RunBands(imaging::SplitIntoBands(height, width), [&](int first, int last) {
         for (int row = first; row < last; ++row) {
-            const auto* from =
-                reinterpret_cast<const std::uint8_t*>(bytes.constData()) + header.PixelsStart + rowBytes * row;
+            const std::uint8_t* from = bytes.data() + header.PixelsStart + rowBytes * row;
             std::uint8_t* to = rows.ScanLine(header.Height < 0 ? row : height - 1 - row);
             for (int x = 0; x < width; ++x) {
                 std::uint32_t value = 0;
@@ -132,42 +131,39 @@ PixelBuffer BitFieldPixels(const BitmapHeader& header, const QByteArray& bytes)
 
 }  // namespace
 
-TBitmap DecodeBitmap(const QByteArray& bytes, const PictureKind& kind)
+pictures::Picture DecodeBitmap(std::span<const std::uint8_t> file, const PictureKind& kind)
 {
     const std::string kindName = kind.Name;
-    const std::span<const std::uint8_t> file(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                             static_cast<std::size_t>(bytes.size()));
     const std::optional<BitmapHeader> header = ReadBitmapHeader(file);
     if (!header)
         throw InvalidPicture(kindName);
-    CheckBitmapHeader(*header, bytes.size(), kindName);
+    CheckBitmapHeader(*header, static_cast<std::int64_t>(file.size()), kindName);
     if (IsPlain24Bit(*header))
-        return TBitmap(Plain24BitPixels(*header, kind, [&](std::int64_t offset, const iovec* rows, int count) {
+        return pictures::Picture(Plain24BitPixels(*header, kind, [&](std::int64_t offset, const iovec* rows, int count) {
             // CheckBitmapHeader made sure that every row is there.
             for (int i = 0; i < count; ++i) {
-                std::memcpy(rows[i].iov_base, bytes.constData() + offset, rows[i].iov_len);
+                std::memcpy(rows[i].iov_base, file.data() + offset, rows[i].iov_len);
                 offset += static_cast<std::int64_t>(rows[i].iov_len);
             }
             return true;
         }));
     if (HasBitFields(*header))
-        return TBitmap(BitFieldPixels(*header, bytes));
+        return pictures::Picture(BitFieldPixels(*header, file));
     if (!IsOtherDepth(*header))
         throw InvalidPicture(kindName);
-    return TBitmap(OtherDepthPixels(*header, file));
+    return pictures::Picture(OtherDepthPixels(*header, file));
 }
 
-TBitmap ReadBitmapFile(int fd, std::int64_t fileSize, const PictureKind& kind)
+pictures::Picture ReadBitmapFile(int fd, std::int64_t fileSize, const PictureKind& kind)
 {
-    const std::optional<QByteArray> start = ReadBytes(fd, 0, HeaderBytes, HeaderBytes);
+    const std::optional<std::vector<std::uint8_t>> start = ReadBytes(fd, 0, HeaderBytes, HeaderBytes);
     if (!start)
         return ReadWholeFile(fd, fileSize, kind);
-    const std::optional<BitmapHeader> header = ReadBitmapHeader(
-        {reinterpret_cast<const std::uint8_t*>(start->constData()), static_cast<std::size_t>(start->size())});
+    const std::optional<BitmapHeader> header = ReadBitmapHeader(*start);
     if (!header || !IsPlain24Bit(*header))
         return ReadWholeFile(fd, fileSize, kind);
     CheckBitmapHeader(*header, fileSize, kind.Name);
-    return TBitmap(Plain24BitPixels(*header, kind, [fd](std::int64_t offset, const iovec* rows, int count) {
+    return pictures::Picture(Plain24BitPixels(*header, kind, [fd](std::int64_t offset, const iovec* rows, int count) {
         return ReadConsecutiveRows(fd, offset, rows, count);
     }));
 }

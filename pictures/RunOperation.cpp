@@ -1,4 +1,4 @@
-#include "platform/RunOperation.h"
+#include "pictures/RunOperation.h"
 
 #include "imaging/Threads.h"
 #include "pictures/EndingSignals.h"
@@ -12,7 +12,7 @@ namespace {
 // Room for the picture a fill makes from picture; empty when a side is 0.
 // The fill writes every pixel, so the memory is not whitened first, and its
 // pages are backed band by band as the fill comes to them.
-PixelBuffer RoomForResult(const imaging::Operation& operation, int value, const TBitmap& picture)
+PixelBuffer RoomForResult(const imaging::Operation& operation, int value, const pictures::Picture& picture)
 {
     const imaging::PictureSize size = operation.SizeOf(value, picture.Width(), picture.Height());
     if (size.Width <= 0 || size.Height <= 0)
@@ -23,7 +23,7 @@ PixelBuffer RoomForResult(const imaging::Operation& operation, int value, const 
 // Fills result from picture. Each band's pages are backed as it begins, on
 // the band's thread; once its pixels are in place its padding is cleared,
 // and then filled is told.
-void FillResult(const imaging::Operation& operation, int value, const TBitmap& picture, PixelBuffer& result,
+void FillResult(const imaging::Operation& operation, int value, const pictures::Picture& picture, PixelBuffer& result,
                 const imaging::RowsCallback& filled)
 {
     const imaging::FillSteps steps{
@@ -40,7 +40,7 @@ void FillResult(const imaging::Operation& operation, int value, const TBitmap& p
 
 }  // namespace
 
-TBitmap RunOperation(const imaging::Operation& operation, int value, TBitmap picture)
+pictures::Picture RunOperation(const imaging::Operation& operation, int value, pictures::Picture picture)
 {
     if (operation.Rewrite) {
         operation.Rewrite(picture.Rows(), value);
@@ -50,13 +50,13 @@ TBitmap RunOperation(const imaging::Operation& operation, int value, TBitmap pic
     if (result.Height() == 0)
         return {};
     FillResult(operation, value, picture, result, {});
-    TBitmap made(std::move(result));
+    pictures::Picture made(std::move(result));
     made.SetColourProfile(picture.ColourProfile());
     return made;
 }
 
-TBitmap RunOperationInBackground(const imaging::Operation& operation, const imaging::PartSetting& setting,
-                                 const TBitmap& picture, const QRect& first)
+pictures::Picture RunOperationInBackground(const imaging::Operation& operation, const imaging::PartSetting& setting,
+                                 const pictures::Picture& picture, const imaging::PicturePart& first)
 {
     if (picture.Empty())
         return {};
@@ -78,20 +78,19 @@ TBitmap RunOperationInBackground(const imaging::Operation& operation, const imag
         });
     // The part first is made here and now, so that painting it waits for
     // no other thread; the rest is made in the background.
-    const PixelsInProgress::Part firstPart{first.left(), first.top(), first.right() + 1, first.bottom() + 1};
-    made->WaitFor(firstPart);
-    PixelsInProgress::MakeInBackground(made, firstPart);
-    TBitmap shown(std::move(result), std::move(made));
+    made->WaitFor(first);
+    PixelsInProgress::MakeInBackground(made, first);
+    pictures::Picture shown(std::move(result), std::move(made));
     shown.SetColourProfile(picture.ColourProfile());
     return shown;
 }
 
-void RunOperationAndWrite(const imaging::Operation& operation, int value, TBitmap picture,
+void RunOperationAndWrite(const imaging::Operation& operation, int value, pictures::Picture picture,
                           const ResultWriter& write)
 {
     const int threads = imaging::ThreadCount();
     if (operation.Rewrite || threads == 1) {
-        const TBitmap result = RunOperation(operation, value, std::move(picture));
+        const pictures::Picture result = RunOperation(operation, value, std::move(picture));
         write(result.SourceRows(), FilledRows(result.Height(), true));
         return;
     }

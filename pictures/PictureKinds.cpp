@@ -1,10 +1,9 @@
 // The registry of picture kinds: by extension for reading, by name for
 // writing, by the first bytes for standard input.
-#include "platform/Exception.h"
-#include "platform/PictureFile.h"
-#include "platform/PictureSteps.h"
-
-#include <QFileInfo>
+#include "pictures/Exception.h"
+#include "pictures/FileNames.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PictureSteps.h"
 
 #include <array>
 #include <vector>
@@ -30,9 +29,21 @@ constexpr std::array kindNames{
     KindName{"heif", &Heif},  KindName{"avif", &Avif}, KindName{"ico", &Icon},
 };
 
-bool StartsWith(const QByteArray& bytes, qsizetype at, const char* text, qsizetype size)
+bool StartsWith(std::span<const std::uint8_t> bytes, std::size_t at, const char* text, std::size_t size)
 {
-    return bytes.size() >= at + size && std::memcmp(bytes.constData() + at, text, static_cast<std::size_t>(size)) == 0;
+    return bytes.size() >= at + size && std::memcmp(bytes.data() + at, text, size) == 0;
+}
+
+// Names of kinds are plain ASCII: no other letter compares equal to one.
+bool SameIgnoringCase(const std::string& text, const char* name)
+{
+    std::size_t i = 0;
+    for (; i < text.size() && name[i] != '\0'; ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(text[i]) != lower(name[i]))
+            return false;
+    }
+    return i == text.size() && name[i] == '\0';
 }
 
 }  // namespace
@@ -59,49 +70,49 @@ std::string KindNamesListed(bool writable, const std::string& prefix)
     return text;
 }
 
-const PictureKind* PictureKindNamed(const QString& name)
+const PictureKind* PictureKindNamed(const std::string& name)
 {
     for (const KindName& named : kindNames)
-        if (name.compare(QLatin1String(named.Name), Qt::CaseInsensitive) == 0)
+        if (SameIgnoringCase(name, named.Name))
             return named.Kind;
     return nullptr;
 }
 
-const PictureKind& PictureKindOf(const QString& fileName)
+const PictureKind& PictureKindOf(const std::string& fileName)
 {
-    const QString extension = QFileInfo(fileName).suffix();
+    const std::string extension = ExtensionOf(fileName);
     if (const PictureKind* kind = PictureKindNamed(extension))
         return *kind;
     throw UnknownPictureExtension(extension);
 }
 
-const PictureKind* WritableKindNamed(const QString& name)
+const PictureKind* WritableKindNamed(const std::string& name)
 {
     const PictureKind* kind = PictureKindNamed(name);
     return kind && kind->Writable ? kind : nullptr;
 }
 
-const PictureKind* WritableKindOfName(const QString& fileName)
+const PictureKind* WritableKindOfName(const std::string& fileName)
 {
-    const QString extension = QFileInfo(fileName).suffix();
-    return extension.isEmpty() ? &Bitmap : WritableKindNamed(extension);
+    const std::string extension = ExtensionOf(fileName);
+    return extension.empty() ? &Bitmap : WritableKindNamed(extension);
 }
 
-const PictureKind& WrittenKindOf(const QString& fileName)
+const PictureKind& WrittenKindOf(const std::string& fileName)
 {
-    const PictureKind* kind = PictureKindNamed(QFileInfo(fileName).suffix());
+    const PictureKind* kind = PictureKindNamed(ExtensionOf(fileName));
     return kind && kind->Writable ? *kind : Bitmap;
 }
 
-const PictureKind* PictureKindOfContent(const QByteArray& bytes)
+const PictureKind* PictureKindOfContent(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.startsWith("BM"))
+    if (StartsWith(bytes, 0, "BM", 2))
         return &Bitmap;
-    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+    if (StartsWith(bytes, 0, "\x89PNG\r\n\x1a\n", 8))
         return &Png;
-    if (bytes.startsWith("\xFF\xD8\xFF"))
+    if (StartsWith(bytes, 0, "\xFF\xD8\xFF", 3))
         return &Jpeg;
-    if (bytes.startsWith(QByteArray("\0\0\1\0", 4)))
+    if (StartsWith(bytes, 0, "\0\0\1\0", 4))
         return &Icon;
     if (StartsWith(bytes, 0, "RIFF", 4) && StartsWith(bytes, 8, "WEBP", 4))
         return &Webp;

@@ -2,7 +2,7 @@
 
 #include "imaging/Operations.h"
 #include "pictures/FilledRows.h"
-#include "platform/TBitmap.h"
+#include "pictures/Picture.h"
 
 #include <functional>
 
@@ -11,16 +11,16 @@
 // that makes a picture of a new size plans that size, allocates a bitmap of
 // it ("Out of system resources" when it cannot be had; empty when a side is
 // 0) and fills it, reading picture without changing it.
-TBitmap RunOperation(const imaging::Operation& operation, int value, TBitmap picture);
+pictures::Picture RunOperation(const imaging::Operation& operation, int value, pictures::Picture picture);
 
 // The result of RunOperation, made a part at a time (Operation::MakePart)
 // with setting: its memory is had whole ("Out of system resources" when it
 // cannot be; empty when a side is 0) and the pixels of first made, then it
 // is handed out while the rest are made in the background, or by whoever
-// reads them sooner (see TBitmap). Reads picture, which must stay as it is,
+// reads them sooner (see Picture). Reads picture, which must stay as it is,
 // without changing it.
-TBitmap RunOperationInBackground(const imaging::Operation& operation, const imaging::PartSetting& setting,
-                                 const TBitmap& picture, const QRect& first);
+pictures::Picture RunOperationInBackground(const imaging::Operation& operation, const imaging::PartSetting& setting,
+                                 const pictures::Picture& picture, const imaging::PicturePart& first);
 
 // Writes a result somewhere, reading each row once filled says it is final.
 using ResultWriter = std::function<void(const imaging::ConstPixelRows& rows, const FilledRows& filled)>;
@@ -30,5 +30,5 @@ using ResultWriter = std::function<void(const imaging::ConstPixelRows& rows, con
 // use more than one, while write runs on this one: its first rows are
 // written while the last are still being made. Raises what the operation
 // raises, or else what write raises.
-void RunOperationAndWrite(const imaging::Operation& operation, int value, TBitmap picture,
+void RunOperationAndWrite(const imaging::Operation& operation, int value, pictures::Picture picture,
                           const ResultWriter& write);

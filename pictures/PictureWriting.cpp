@@ -4,11 +4,10 @@
 #include "pictures/AtomicFile.h"
 #include "pictures/DescriptorWriting.h"
 #include "pictures/BitmapFile.h"
-#include "platform/Exception.h"
-#include "platform/FileNames.h"
+#include "pictures/Exception.h"
 #include "pictures/FilledRows.h"
-#include "platform/PictureFile.h"
-#include "platform/PictureSteps.h"
+#include "pictures/PictureFile.h"
+#include "pictures/PictureSteps.h"
 #include "pictures/SystemCalls.h"
 
 #include <fcntl.h>
@@ -59,19 +58,28 @@ bool WriteBitmap(int fd, const PictureToWrite& picture)
     return true;
 }
 
-void WritePictureFile(const imaging::ConstPixelRows& rows, const PictureKind& kind, const QString& fileName, int quality,
-                      const FilledRows* filled, const QByteArray& colourProfile, FifoWithoutReader fifo)
+namespace {
+
+std::span<const std::uint8_t> BytesOf(const std::string& profile)
 {
-    const PictureToWrite picture{rows, kind, quality, filled, colourProfile};
-    if (fileName.isEmpty() || !kind.Writable
-        || !WriteFileAtomically(FileNameBytes(fileName).toStdString(), fifo,
+    return {reinterpret_cast<const std::uint8_t*>(profile.data()), profile.size()};
+}
+
+}  // namespace
+
+void WritePictureFile(const imaging::ConstPixelRows& rows, const PictureKind& kind, const std::string& fileName,
+                      int quality, const FilledRows* filled, const std::string& colourProfile, FifoWithoutReader fifo)
+{
+    const PictureToWrite picture{rows, kind, quality, filled, BytesOf(colourProfile)};
+    if (fileName.empty() || !kind.Writable
+        || !WriteFileAtomically(fileName, fifo,
                                 [&](int fd) { return WriteBytes(fd, picture); }))
         throw CannotCreateFile(fileName);
 }
 
-void WritePicture(const imaging::ConstPixelRows& rows, const PictureKind& kind, int fd, const QString& name, int quality,
-                  const FilledRows* filled, const QByteArray& colourProfile)
+void WritePicture(const imaging::ConstPixelRows& rows, const PictureKind& kind, int fd, const std::string& name,
+                  int quality, const FilledRows* filled, const std::string& colourProfile)
 {
-    if (!WriteBytes(fd, PictureToWrite{rows, kind, quality, filled, colourProfile}))
+    if (!WriteBytes(fd, PictureToWrite{rows, kind, quality, filled, BytesOf(colourProfile)}))
         throw CannotCreateFile(name);
 }

@@ -2,8 +2,8 @@
 // file is, its kind told from its first bytes.
 #include "pictures/BitmapFile.h"
 #include "pictures/ByteSources.h"
-#include "platform/Exception.h"
-#include "platform/PictureFile.h"
+#include "pictures/Exception.h"
+#include "pictures/PictureFile.h"
 
 #include <algorithm>
 
@@ -46,19 +46,14 @@ void CheckPngSize(int fd, Bytes& bytes)
     CheckPictureSize(bigEndian(16), bigEndian(20));
 }
 
-QByteArray AsByteArray(const Bytes& bytes)
-{
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
 }  // namespace
 
-TBitmap ReadPictureStream(int fd, const QString& name)
+pictures::Picture ReadPictureStream(int fd, const std::string& name)
 {
     Bytes bytes;
     try {
         ReadStreamUpTo(fd, bytes, KindBytes);
-        const PictureKind* kind = PictureKindOfContent(AsByteArray(bytes));
+        const PictureKind* kind = PictureKindOfContent(bytes);
         if (!kind)
             throw UnknownPictureKind();
         if (kind == &BitmapKind()) {
@@ -69,7 +64,7 @@ TBitmap ReadPictureStream(int fd, const QString& name)
             if (!ReadStreamUpTo(fd, bytes, MaxStreamBytes + 1))
                 throw OutOfResources();
         }
-        return DecodePicture(AsByteArray(bytes), *kind);
+        return DecodePicture(bytes, *kind);
     } catch (const pictures::CodecFailure&) {
         throw CannotOpenFile(name);  // reading the stream failed
     }

@@ -1,4 +1,4 @@
-#include "platform/StandardError.h"
+#include "pictures/StandardError.h"
 
 #include <cstdio>
 #include <mutex>
@@ -13,14 +13,14 @@ std::recursive_mutex& StandardErrorMutex()
 
 }  // namespace
 
-void PrintToStandardError(const QString& line)
+void PrintToStandardError(const std::string& line)
 {
-    WriteToStandardError(line + QLatin1Char('\n'));
+    WriteToStandardError(line + '\n');
 }
 
-void WriteToStandardError(const QString& text)
+void WriteToStandardError(const std::string& text)
 {
     const std::lock_guard lock(StandardErrorMutex());
-    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
 }
