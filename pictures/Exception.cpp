@@ -36,7 +36,10 @@ Exception OutOfResources()
 
 Exception InvalidInteger(const std::string& text)
 {
-    return Exception("'" + ReadableFileName(text) + "' is not a valid integer value");
+    std::string message = "'";
+    message += ReadableFileName(text);
+    message += "' is not a valid integer value";
+    return Exception(std::move(message));
 }
 
 std::string CurrentExceptionMessage()
