@@ -1,8 +1,9 @@
 // Every control of the three windows explained, as a screen reader and the
 // mouse find them: accessible names and descriptions, one-line tooltips on
 // buttons and sliders, labels as the labels of what they describe; in
-// Traditional Chinese under that translation, the form's captions as they
-// are in every language.
+// Traditional Chinese under that translation, with what the viewers and the
+// histogram window show of their own, the form's captions as they are in
+// every language; and a translation for every text.
 #include "app/HistogramWindow.h"
 #include "app/PixelReadout.h"
 #include "app/Translation.h"
@@ -16,8 +17,11 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAccessible>
+#include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <string_view>
 #include <vector>
@@ -249,6 +253,32 @@ TEST_F(WindowTest, TraditionalChineseTranslatesTheViewerAndHistogramTextsAndKeep
     const int differing = ChangedPixels(Pattern(64, 48), Processed(Pattern(64, 48), imaging::Grayscale));
     EXPECT_EQ(TextOf(english, "difference status"), QStringLiteral("%1 pixels differ").arg(differing));
     EXPECT_EQ(TextOf(translated, "difference status"), QString::fromUtf8("%1 個像素不同").arg(differing));
+}
+
+// Every text the window program passes through tr() has its Traditional
+// Chinese translation: the translation file, brought up to date with the
+// sources as the update_translations target does, holds no unfinished one.
+TEST(Translation, TraditionalChineseHasEveryText)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString ts = folder.filePath(QStringLiteral("bmplab_zh_TW.ts"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PROJECT_SOURCE_DIR "/translations/bmplab_zh_TW.ts"), ts));
+    QFile::setPermissions(ts, QFile::ReadOwner | QFile::WriteOwner);
+    QProcess lupdate;
+    lupdate.start(QStringLiteral(LUPDATE), {QStringLiteral(PROJECT_SOURCE_DIR "/app"), QStringLiteral("-ts"), ts,
+                                            QStringLiteral("-locations"), QStringLiteral("none"),
+                                            QStringLiteral("-no-obsolete"), QStringLiteral("-silent")});
+    ASSERT_TRUE(lupdate.waitForFinished(60000));
+    ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
+    QFile file(ts);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    ASSERT_TRUE(text.contains(QStringLiteral("<source>Histogram - %1</source>")));
+    const QRegularExpression unfinished(QStringLiteral("<source>([^<]*)</source>\\s*(?:<extracomment>[^<]*</extracomment>\\s*)?"
+                                                       "<translation type=\"unfinished\""));
+    for (const QRegularExpressionMatch& match : unfinished.globalMatch(text))
+        ADD_FAILURE() << "not translated: " << match.captured(1).toStdString();
 }
 
 // The program carries Traditional Chinese; any other language keeps the
