@@ -29,13 +29,17 @@ QString WithTwoDecimals(std::int64_t hundredths)
 }
 
 // "source 300 × 200 · gray min 3 max 251 mean 127.41 sd 73.02", or
-// "source empty".
+// "source empty"; pane is the pane's name, translated.
 QString StatisticsLine(const QString& pane, const QSize& size, const std::optional<imaging::Histograms>& counts)
 {
-    if (size.isEmpty() || !counts)
-        return pane + QStringLiteral(" empty");
+    if (size.isEmpty() || !counts) {
+        //: %1 is the pane, "source" or "result"
+        return HistogramWindow::tr("%1 empty").arg(pane);
+    }
     const imaging::LevelStatistics gray = imaging::StatisticsOf(counts->Gray);
-    return QStringLiteral("%1 %2 × %3 · gray min %4 max %5 mean %6 sd %7")
+    //: %1 is the pane, "source" or "result"; %2 × %3 its size; then its gray levels' least, greatest, mean and
+    //: standard deviation
+    return HistogramWindow::tr("%1 %2 × %3 · gray min %4 max %5 mean %6 sd %7")
         .arg(pane)
         .arg(size.width())
         .arg(size.height())
@@ -97,13 +101,13 @@ HistogramWindow::HistogramWindow(TForm1* form)
     : QWidget(form, Qt::Window), form_(form), sourceLevels_(SourceLevels::Of(form->Image1))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Histogram - %1").arg(Application->Title()));
+    setWindowTitle(tr("Histogram - %1").arg(Application->Title()));
 
-    GrayShown = NewCheckBox(QStringLiteral("Gray"), this, true);
-    RedShown = NewCheckBox(QStringLiteral("Red"), this, true);
-    GreenShown = NewCheckBox(QStringLiteral("Green"), this, true);
-    BlueShown = NewCheckBox(QStringLiteral("Blue"), this, true);
-    Logarithmic = NewCheckBox(QStringLiteral("Logarithmic counts"), this, false);
+    GrayShown = NewCheckBox(tr("Gray"), this, true);
+    RedShown = NewCheckBox(tr("Red"), this, true);
+    GreenShown = NewCheckBox(tr("Green"), this, true);
+    BlueShown = NewCheckBox(tr("Blue"), this, true);
+    Logarithmic = NewCheckBox(tr("Logarithmic counts"), this, false);
     SourceChart = new HistogramChart(this);
     SourceStatistics = new QLabel(this);
     ResultChart = new HistogramChart(this);
@@ -314,10 +318,12 @@ void HistogramWindow::ShowCounts(int generation, const PaneCounts& counts, const
     if (failure)
         Application->Handle([&] { std::rethrow_exception(failure); });
 
-    SourceStatistics->setText(StatisticsLine(QStringLiteral("source"), counts_.SourceSize, counts_.Source));
-    QString resultLine = StatisticsLine(QStringLiteral("result"), counts_.ResultSize, counts_.Result);
-    if (counts_.Changed)
-        resultLine += QStringLiteral(" · changed %1").arg(*counts_.Changed);
+    SourceStatistics->setText(StatisticsLine(tr("source"), counts_.SourceSize, counts_.Source));
+    QString resultLine = StatisticsLine(tr("result"), counts_.ResultSize, counts_.Result);
+    if (counts_.Changed) {
+        //: %1 is the number of pixels that differ between the source and the result
+        resultLine += QStringLiteral(" · ") + tr("changed %1").arg(*counts_.Changed);
+    }
     ResultStatistics->setText(resultLine);
     SourceChart->SetHistograms(counts_.Source);
     ResultChart->SetHistograms(counts_.Result);

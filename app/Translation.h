@@ -4,7 +4,8 @@
 #include <QTranslator>
 
 // The texts added beside the form's own (tooltips, accessible names and
-// descriptions, the histogram window's readout) in the language of a locale
+// descriptions, what the viewers, the histogram and Steps windows and the
+// result pane's menu show of their own) in the language of a locale
 // the program carries a translation for, Traditional Chinese first: installed
 // in the application while this lives. For any other locale nothing is
 // installed and the texts stay English. The form's captions and messages are

@@ -73,20 +73,22 @@ void ViewerWindow::ShowCompareStatus()
     switch (Canvas->Shown()) {
     case PictureCanvas::Showing::OwnPicture:
         if (!source.Empty() && !result.Empty() && !Canvas->Comparable())
-            text = QStringLiteral("Different sizes (source %1, result %2): showing the %3")
-                       .arg(SizeOf(source), SizeOf(result), ofSource ? "source" : "result");
+            text = (ofSource ? tr("Different sizes (source %1, result %2): showing the source")
+                             : tr("Different sizes (source %1, result %2): showing the result"))
+                       .arg(SizeOf(source), SizeOf(result));
         break;
     case PictureCanvas::Showing::OtherPicture:
-        text = ofSource ? QStringLiteral("Showing the result") : QStringLiteral("Showing the source");
+        text = ofSource ? tr("Showing the result") : tr("Showing the source");
         break;
     case PictureCanvas::Showing::Split:
-        text = QStringLiteral("Source | result");
+        //: the split view: the source left of the divider, the result right of it
+        text = tr("Source | result");
         break;
     case PictureCanvas::Showing::Difference:
         if (const std::optional<std::int64_t> differing = Canvas->DifferingPixels())
-            text = QStringLiteral("%1 pixels differ").arg(*differing);
+            text = tr("%1 pixels differ").arg(*differing);
         else
-            text = QStringLiteral("Counting the pixels that differ");
+            text = tr("Counting the pixels that differ");
         break;
     }
     CompareStatus->setText(text);
@@ -98,9 +100,9 @@ void ViewerWindow::ShowTitle()
 {
     const PaneOrigins* origins = PaneOrigins::Of(form_);
     const bool ofSource = pane_ == form_->Image1;
-    const QString role = ofSource ? QStringLiteral("Source") : QStringLiteral("Result");
     const QString origin = ofSource ? origins->SourceName() : origins->ResultName();
-    const QString name = origin.isEmpty() ? role : QStringLiteral("%1: %2").arg(role, origin);
+    const QString name = origin.isEmpty() ? (ofSource ? tr("Source") : tr("Result"))
+                                          : (ofSource ? tr("Source: %1") : tr("Result: %1")).arg(origin);
     setWindowTitle(QStringLiteral("%1 - %2").arg(name, Application->Title()));
 }
 

@@ -423,4 +423,199 @@
         <translation>值 %1</translation>
     </message>
 </context>
+<context>
+    <name>HistogramWindow</name>
+    <message>
+        <source>%1 empty</source>
+        <extracomment>%1 is the pane, &quot;source&quot; or &quot;result&quot;</extracomment>
+        <translation>%1 無圖片</translation>
+    </message>
+    <message>
+        <source>%1 %2 × %3 · gray min %4 max %5 mean %6 sd %7</source>
+        <extracomment>%1 is the pane, &quot;source&quot; or &quot;result&quot;; %2 × %3 its size; then its gray levels&apos; least, greatest, mean and standard deviation</extracomment>
+        <translation>%1 %2 × %3 · 灰階 最小 %4 最大 %5 平均 %6 標準差 %7</translation>
+    </message>
+    <message>
+        <source>Histogram - %1</source>
+        <translation>直方圖 - %1</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>灰階</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>紅色</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>綠色</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>藍色</translation>
+    </message>
+    <message>
+        <source>Logarithmic counts</source>
+        <translation>對數計數</translation>
+    </message>
+    <message>
+        <source>source</source>
+        <translation>來源</translation>
+    </message>
+    <message>
+        <source>result</source>
+        <translation>結果</translation>
+    </message>
+    <message>
+        <source>changed %1</source>
+        <extracomment>%1 is the number of pixels that differ between the source and the result</extracomment>
+        <translation>變更 %1</translation>
+    </message>
+</context>
+<context>
+    <name>PixelReadout</name>
+    <message>
+        <source>x %1, y %2: R %3, G %4, B %5, gray %6</source>
+        <translation>x %1，y %2：紅 %3，綠 %4，藍 %5，灰階 %6</translation>
+    </message>
+</context>
+<context>
+    <name>StepsWindow</name>
+    <message>
+        <source>Steps - %1</source>
+        <translation>步驟 - %1</translation>
+    </message>
+    <message>
+        <source>Copy as a command</source>
+        <translation>複製為命令</translation>
+    </message>
+    <message>
+        <source>One bmplab-cli command that remakes the result from the file (Ctrl+Shift+C)</source>
+        <translation>從檔案重新做出結果的一道 bmplab-cli 命令（Ctrl+Shift+C）</translation>
+    </message>
+    <message>
+        <source>Copy as Python</source>
+        <translation>複製為 Python</translation>
+    </message>
+    <message>
+        <source>A short script on the bmplab module that remakes the result from the file</source>
+        <translation>以 bmplab 模組從檔案重新做出結果的簡短指令碼</translation>
+    </message>
+    <message>
+        <source>Read %1</source>
+        <translation>讀取 %1</translation>
+    </message>
+    <message>
+        <source>A pasted picture</source>
+        <translation>貼上的圖片</translation>
+    </message>
+    <message>
+        <source>The transparent copy of the source (%1)</source>
+        <translation>來源的透明複本（%1）</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Both panes are empty: there is no picture to copy.</source>
+        <translation>兩個窗格都是空的：沒有可複製的圖片。</translation>
+    </message>
+    <message>
+        <source>The clipboard holds no picture and no file name to paste.</source>
+        <translation>剪貼簿中沒有可貼上的圖片或檔名。</translation>
+    </message>
+    <message>
+        <source>The result pane holds no picture to use as the source.</source>
+        <translation>結果窗格中沒有可作為來源的圖片。</translation>
+    </message>
+    <message>
+        <source>Use as the source</source>
+        <translation>作為來源</translation>
+    </message>
+    <message>
+        <source>Copy the picture</source>
+        <translation>複製圖片</translation>
+    </message>
+    <message>
+        <source>Paste as the source</source>
+        <translation>貼上作為來源</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>復原</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>Copy the steps as a command</source>
+        <translation>將步驟複製為命令</translation>
+    </message>
+    <message>
+        <source>Steps...</source>
+        <translation>步驟...</translation>
+    </message>
+    <message>
+        <source>View the source</source>
+        <translation>檢視來源</translation>
+    </message>
+    <message>
+        <source>View the result</source>
+        <translation>檢視結果</translation>
+    </message>
+    <message>
+        <source>Histogram</source>
+        <translation>直方圖</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerWindow</name>
+    <message>
+        <source>Different sizes (source %1, result %2): showing the source</source>
+        <translation>尺寸不同（來源 %1，結果 %2）：顯示來源</translation>
+    </message>
+    <message>
+        <source>Different sizes (source %1, result %2): showing the result</source>
+        <translation>尺寸不同（來源 %1，結果 %2）：顯示結果</translation>
+    </message>
+    <message>
+        <source>Showing the result</source>
+        <translation>顯示結果</translation>
+    </message>
+    <message>
+        <source>Showing the source</source>
+        <translation>顯示來源</translation>
+    </message>
+    <message>
+        <source>Source | result</source>
+        <extracomment>the split view: the source left of the divider, the result right of it</extracomment>
+        <translation>來源 | 結果</translation>
+    </message>
+    <message>
+        <source>%1 pixels differ</source>
+        <translation>%1 個像素不同</translation>
+    </message>
+    <message>
+        <source>Counting the pixels that differ</source>
+        <translation>正在計算不同的像素</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>來源</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>結果</translation>
+    </message>
+    <message>
+        <source>Source: %1</source>
+        <translation>來源：%1</translation>
+    </message>
+    <message>
+        <source>Result: %1</source>
+        <translation>結果：%1</translation>
+    </message>
+</context>
 </TS>
