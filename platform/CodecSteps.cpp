@@ -1,7 +1,9 @@
 // Reading and writing the kinds that go through their codec library: the
 // picture library's decoders fill the picture's own pixels, its encoders
 // write their bytes straight to the file.
+#include "pictures/ArrivingPixels.h"
 #include "pictures/ByteSources.h"
+#include "pictures/Upright.h"
 #include "pictures/DescriptorWriting.h"
 #include "platform/PictureFile.h"
 #include "platform/PictureSteps.h"
@@ -22,6 +24,19 @@ TBitmap ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind& kind)
 {
     FileByteSource bytes(fd, fileSize);
     return BitmapOf(DecodeWithCodec(kind.CodecDecoder, bytes, kind.Name));
+}
+
+TBitmap ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind& kind, ArrivingPixels& arriving)
+{
+    FileByteSource bytes(fd, fileSize);
+    pictures::DecodedFacts facts = DecodeInto(kind.CodecDecoder, bytes, kind.Name, arriving);
+    // Rows that are turned after the decoding were never handed out: the
+    // turned copy is the picture.
+    TBitmap bitmap = facts.Orientation == 1 ? TBitmap(arriving.Pixels(), arriving.Made())
+                                            : TBitmap(Upright(std::move(*arriving.Pixels()), facts.Orientation));
+    bitmap.SetColourProfile(QByteArray(reinterpret_cast<const char*>(facts.ColourProfile.data()),
+                                       static_cast<qsizetype>(facts.ColourProfile.size())));
+    return bitmap;
 }
 
 TBitmap DecodeWithCodecOf(const QByteArray& bytes, const PictureKind& kind)

@@ -22,6 +22,8 @@ TBitmap DecodeIcon(const QByteArray& bytes, const PictureKind& kind);
 // asks for them, a file's bytes in memory, and the encoder's bytes written
 // as they come. A file that cannot be read raises CodecFailure{ReadFailed}.
 TBitmap ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind& kind);
+// As ReadWithCodec, the decoder's rows going into arriving as they come.
+TBitmap ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind& kind, ArrivingPixels& arriving);
 TBitmap DecodeWithCodecOf(const QByteArray& bytes, const PictureKind& kind);
 bool WriteWithCodec(int fd, const PictureToWrite& picture);
 
