@@ -2,7 +2,7 @@
 
 #include "pictures/Exception.h"
 
-void (*ArrivingPixels::BeforeArrival)(int rows) = nullptr;
+std::atomic<void (*)(int rows)> ArrivingPixels::BeforeArrival = nullptr;
 
 ArrivingPixels::ArrivingPixels() : arrival_(std::make_shared<Arrival>()) {}
 
@@ -43,8 +43,8 @@ void ArrivingPixels::Orientation(int orientation)
 
 void ArrivingPixels::Arrived(int rows)
 {
-    if (BeforeArrival)
-        BeforeArrival(rows);
+    if (const auto before = BeforeArrival.load())
+        before(rows);
     {
         const std::lock_guard lock(arrival_->Mutex);
         if (arrival_->Abandoned)

@@ -9,6 +9,7 @@
 #include "pictures/PixelBuffer.h"
 #include "pictures/PixelsInProgress.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -46,7 +47,7 @@ public:
     // For tests: called on the decoder's thread with the rows that are
     // final each time more arrive, before anyone is told of them, so that
     // a test can hold the decoding at a row of its choosing.
-    static void (*BeforeArrival)(int rows);
+    static std::atomic<void (*)(int rows)> BeforeArrival;
 
 private:
     // What the readers wait on, apart from the pixels themselves so that
