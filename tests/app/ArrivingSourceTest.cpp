@@ -119,6 +119,7 @@ TEST_F(ArrivingSourceTest, AStepPressedWhileTheSourceArrivesRunsOnceItIsWholeWit
         {"contrast", [](TForm1& f) { f.Button14->click(); }},
         {"rotation", [](TForm1& f) { f.Button7->click(); }},
         {"binarize slider", [](TForm1& f) { f.ScrollBar1->setValue(f.ScrollBar1->value() == 100 ? 90 : 100); }},
+        {"overlay press", [](TForm1& f) { QTest::mouseClick(f.Image1, Qt::LeftButton, {}, QPoint(5, 7)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -127,6 +128,7 @@ TEST_F(ArrivingSourceTest, AStepPressedWhileTheSourceArrivesRunsOnceItIsWholeWit
         WaitUntilRead();
         c.Press(form);
         const TBitmap after = Result();
+        const QString madeBy = PaneOrigins::Of(&form)->ResultName();
         form.ScrollBar1->setValue(125);
 
         ArrivalGate gate(64);
@@ -139,6 +141,7 @@ TEST_F(ArrivingSourceTest, AStepPressedWhileTheSourceArrivesRunsOnceItIsWholeWit
         gate.Release();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !Result().SharesPixelsWith(before); }, Patience));
         EXPECT_TRUE(SameBitmap(Result(), after));
+        EXPECT_EQ(PaneOrigins::Of(&form)->ResultName(), madeBy);
     }
     EXPECT_TRUE(dialogs.Errors.isEmpty());
 }
