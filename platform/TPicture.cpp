@@ -143,11 +143,13 @@ void TPicture::LoadInBackground(const QString& fileName, std::function<void(std:
 }
 
 // Every step may end with reading_ gone: whoever hears of a change may put
-// another picture in its place.
+// another picture in its place. The earlier picture stays until the new one
+// has rows to show (a progressive JPEG's or an interlaced PNG's come only
+// once all their passes are decoded).
 void TPicture::FollowRead()
 {
     BackgroundRead::Shared& read = *reading_->Read;
-    if (!reading_->Shown && read.Arriving.Started()) {
+    if (!reading_->Shown && read.Arriving.Started() && read.Arriving.RowsArrived() > 0) {
         reading_->Shown = true;
         bitmap_ = TBitmap(read.Arriving.Pixels(), read.Arriving.Made());
         fileName_ = reading_->FileName;

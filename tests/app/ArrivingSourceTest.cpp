@@ -10,6 +10,9 @@
 #include "platform/PictureFile.h"
 #include "platform/TApplication.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <cmath>
 #include <functional>
 
@@ -212,4 +215,34 @@ TEST_F(ArrivingSourceTest, APictureArrivingIsOneEntryOfTheHistoryOnceWhole)
     EXPECT_EQ(history->Entries(), entries + 1);
     form.Redo();
     EXPECT_TRUE(SameBitmap(Source(), Decoded));
+}
+
+// The Laod dialog, a name given (as the command line and a drop give it)
+// and a name pasted all read a large file in the background.
+TEST_F(ArrivingSourceTest, EveryWayOfNamingAFileReadsALargeOneInTheBackground)
+{
+    const struct {
+        const char* Way;
+        std::function<void()> Load;
+    } ways[] = {
+        {"Laod", [&] { Load(Large); }},
+        {"given", [&] { form.LoadGivenFile(Large); }},
+        {"pasted",
+         [&] {
+             QGuiApplication::clipboard()->setText(Large);
+             form.PastePicture();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Way);
+        form.Image1->Picture()->Assign(Earlier);
+        {
+            ArrivalGate gate(64);
+            way.Load();
+            WaitUntilHeld(gate);
+        }
+        WaitUntilRead();
+        EXPECT_TRUE(SameBitmap(Source(), Decoded));
+    }
+    EXPECT_TRUE(dialogs.Errors.isEmpty());
 }
