@@ -31,17 +31,17 @@ public:
     void LoadFromFile(const QString& fileName);
     // Reads as LoadFromFile does, but a file of more than ReadAtOnceBytes of
     // a kind read through its codec library on a thread of its own while the
-    // caller goes on: the picture is replaced as soon as its size is known,
-    // and its rows arrive top first (RowsArrived, OnRowsArrived); those of a
-    // picture turned upright after decoding arrive all at once. ended is called
-    // once the read is over: whole, failed (with what failed; the earlier
-    // picture is back as it was), or abandoned for another picture (with
-    // nothing). A file read at once is read before this returns, raising
+    // caller goes on: the picture is replaced as soon as its first rows are
+    // decoded, and the rest arrive top first (RowsArrived, OnRowsArrived);
+    // those of a picture turned upright after decoding arrive all at once.
+    // ended is called once the read is over: whole, failed (with what
+    // failed; the earlier picture is back as it was), or abandoned for
+    // another picture (with nothing). A file read at once is read before this returns, raising
     // what LoadFromFile raises, and ended is not called. Changes of the
     // picture are noticed on the thread that calls this, which runs Qt's
     // event loop.
     void LoadInBackground(const QString& fileName, std::function<void(std::exception_ptr failure)> ended);
-    // A file this small decodes within a frame or so: reading it at once
+    // A file this small decodes within a few frames: reading it at once
     // keeps its panes, errors and history as they always were.
     static constexpr std::int64_t ReadAtOnceBytes = std::int64_t{1} << 20;
     // Whether a read in the background runs.
