@@ -66,6 +66,8 @@ std::optional<QString> FileNameOfText(const QString& text)
 void TForm1::CopyPicture()
 {
     const TBitmap& result = Image2->Picture()->Bitmap();
+    if (result.Empty() && Image1->Picture()->Reading())
+        return WhenSourceRead([this] { CopyPicture(); });
     const TBitmap& picture = result.Empty() ? Image1->Picture()->Bitmap() : result;
     if (picture.Empty()) {
         ShowMessage(tr("Both panes are empty: there is no picture to copy."));

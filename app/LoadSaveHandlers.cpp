@@ -13,12 +13,6 @@ void TForm1::Button1Click()
     LoadSource(OpenPictureDialog1.FileName);
 }
 
-void TForm1::LoadSource(const QString& fileName)
-{
-    BusyCursor busy;
-    Image1->Picture()->LoadFromFile(fileName);
-}
-
 void TForm1::LoadGivenFile(const QString& fileName)
 {
     Application->Handle([&] { LoadSource(fileName); });

@@ -78,23 +78,27 @@ void TForm1::BindOperationControls()
     // What made each result is recorded from the start.
     PaneOrigins::Of(this);
     for (const OperationControl& control : OperationControls) {
+        // A press while the source is arriving runs once it is whole.
         const auto run = [this, &control] { RunAndRecord(control); };
         if (control.Button) {
-            connect(control.Button, &QAbstractButton::clicked, this, [run] { Application->Handle(run); });
+            connect(control.Button, &QAbstractButton::clicked, this,
+                    [this, run] { WhenSourceRead([run] { Application->Handle(run); }); });
             continue;
         }
         // A step that fails ends the press that moves the slider (a held
         // arrow repeats, a dragged thumb follows the mouse) before it is
         // reported, so that no further step runs behind the report: the
         // slider stays where the failure left it.
-        connect(control.Slider, &QScrollBar::valueChanged, this, [run, slider = control.Slider] {
-            Application->Handle([&] {
-                try {
-                    run();
-                } catch (...) {
-                    EndPress(slider);
-                    throw;
-                }
+        connect(control.Slider, &QScrollBar::valueChanged, this, [this, run, slider = control.Slider] {
+            WhenSourceRead([run, slider] {
+                Application->Handle([&] {
+                    try {
+                        run();
+                    } catch (...) {
+                        EndPress(slider);
+                        throw;
+                    }
+                });
             });
         });
     }

@@ -33,11 +33,14 @@ PaneOrigins::PaneOrigins(TForm1* form) : QObject(form), form_(form)
         record_.ResultMadeFrom.reset();
         emit Changed();
     });
+    // After the press's copy, which waits for a source still arriving.
     connect(form->Image1, &TImage::MouseDown, this, [this] {
-        if (form_->Image2->Picture()->Bitmap().Empty())
-            return;
-        record_.Result = {.From = PictureOrigin::Start::Overlay};
-        emit Changed();
+        form_->WhenSourceRead([this] {
+            if (form_->Image2->Picture()->Bitmap().Empty())
+                return;
+            record_.Result = {.From = PictureOrigin::Start::Overlay};
+            emit Changed();
+        });
     });
 }
 

@@ -51,22 +51,24 @@ void TForm1::ShowHistogram()
     HistogramWindow::ShowFor(this);
 }
 
+// A viewer opens, and the history moves, once a source arriving is whole:
+// both would wait on rows it does not have yet.
 void TForm1::ViewSource()
 {
-    (new ViewerWindow(this, Image1))->show();
+    WhenSourceRead([this] { (new ViewerWindow(this, Image1))->show(); });
 }
 
 void TForm1::ViewResult()
 {
-    (new ViewerWindow(this, Image2))->show();
+    WhenSourceRead([this] { (new ViewerWindow(this, Image2))->show(); });
 }
 
 void TForm1::Undo()
 {
-    UndoHistory::Of(this)->Undo();
+    WhenSourceRead([this] { UndoHistory::Of(this)->Undo(); });
 }
 
 void TForm1::Redo()
 {
-    UndoHistory::Of(this)->Redo();
+    WhenSourceRead([this] { UndoHistory::Of(this)->Redo(); });
 }

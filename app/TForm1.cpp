@@ -110,7 +110,11 @@ TForm1::~TForm1()
 void TForm1::CreateComponents()
 {
     Image1 = NewImage(this, 0);
-    Bind(this, Image1, &TImage::MouseDown, &TForm1::Image1MouseDown);
+    // The overlay's press copies the source: on one still arriving, once it
+    // is whole.
+    connect(Image1, &TImage::MouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+        WhenSourceRead([=, this] { Application->Handle([&] { Image1MouseDown(button, shift, x, y); }); });
+    });
     Image2 = NewImage(this, 320);
     Label1 = NewLabel(this, 360, 248, 96, "二值化臨界值");
     Label2 = NewLabel(this, 376, 272, 80, "亮度增減量");

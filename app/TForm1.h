@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/OperationFrame.h"
+#include "app/PaneOrigins.h"
 
 #include "platform/PictureDialogs.h"
 #include "platform/TImage.h"
@@ -11,6 +12,8 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <exception>
+#include <functional>
 #include <vector>
 
 // The main window: its components, and one handler per bound event.
@@ -64,8 +67,14 @@ public:
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
 
-    // Loads a picture file into Image1, as Load does once a name is chosen.
+    // Loads a picture file into Image1, as Load does once a name is chosen:
+    // a large one arrives in the background (see TPicture::LoadInBackground),
+    // and a failure is reported once it is known.
     void LoadSource(const QString& fileName);
+    // Runs step now, or once the picture being read into Image1 is whole or
+    // its read is over: what reads the source never waits for its rows on
+    // the window's thread. Steps that wait run in the order they came.
+    void WhenSourceRead(const std::function<void()>& step);
     // Loads a file named on the command line or dropped on the window, with
     // Load's error report.
     void LoadGivenFile(const QString& fileName);
@@ -110,6 +119,12 @@ private:
     void ShowResultPaneMenu(const QPoint& globalPos);
     void DragResult();
 
+    void SourceReadEnded(std::exception_ptr failure);
+    void RunWaitingSteps();
+
+    std::vector<std::function<void()>> waitingSteps_;
+    // The record before the first of the reads under way.
+    PaneOrigins::Record originsBeforeRead_;
     QPoint resultPressedAt_;
     bool resultPressed_ = false;
 };

@@ -62,10 +62,14 @@ void UndoHistory::PaneChanged()
     QMetaObject::invokeMethod(this, &UndoHistory::Settle, Qt::QueuedConnection);
 }
 
-// A change after an Undo drops what could have been redone.
+// A change after an Undo drops what could have been redone. A source still
+// arriving is not kept until it is whole, so that a read that fails leaves
+// the history as it was.
 void UndoHistory::Settle()
 {
     settlePosted_ = false;
+    if (form_->Image1->Picture()->Reading())
+        return;
     Entry now = PanesNow();
     if (Same(entries_[at_], now))
         return;

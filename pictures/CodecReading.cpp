@@ -9,9 +9,15 @@
 DecodedPicture DecodeWithCodec(Decoder decode, pictures::ByteSource& bytes, const std::string& kindName)
 {
     PixelsDestination destination;
-    pictures::DecodedFacts facts;
+    pictures::DecodedFacts facts = DecodeInto(decode, bytes, kindName, destination);
+    return {Upright(destination.Take(), facts.Orientation), std::move(facts.ColourProfile)};
+}
+
+pictures::DecodedFacts DecodeInto(Decoder decode, pictures::ByteSource& bytes, const std::string& kindName,
+                                  pictures::RowsDestination& destination)
+{
     try {
-        facts = decode(bytes, destination);
+        return decode(bytes, destination);
     } catch (const pictures::CodecFailure& failure) {
         switch (failure.What) {
         case pictures::CodecFailure::Invalid: throw InvalidPicture(kindName);
@@ -22,5 +28,4 @@ DecodedPicture DecodeWithCodec(Decoder decode, pictures::ByteSource& bytes, cons
     } catch (const std::bad_alloc&) {
         throw OutOfResources();
     }
-    return {Upright(destination.Take(), facts.Orientation), std::move(facts.ColourProfile)};
 }

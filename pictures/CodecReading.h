@@ -26,3 +26,8 @@ struct DecodedPicture {
 // CodecFailure{ReadFailed} pass when the bytes cannot be read, for the
 // caller to name what it read ("Cannot open file %s").
 DecodedPicture DecodeWithCodec(Decoder decode, pictures::ByteSource& bytes, const std::string& kindName);
+
+// Decodes bytes with decode into destination, raising as DecodeWithCodec
+// does; the pixels are left as stored, and the facts say how to turn them.
+pictures::DecodedFacts DecodeInto(Decoder decode, pictures::ByteSource& bytes, const std::string& kindName,
+                                  pictures::RowsDestination& destination);

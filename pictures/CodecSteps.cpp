@@ -1,10 +1,12 @@
 // Reading and writing the kinds that go through their codec library: the
 // picture library's decoders fill the picture's own pixels, its encoders
 // write their bytes straight to the file.
+#include "pictures/ArrivingPixels.h"
 #include "pictures/ByteSources.h"
 #include "pictures/DescriptorWriting.h"
 #include "pictures/PictureFile.h"
 #include "pictures/PictureSteps.h"
+#include "pictures/Upright.h"
 
 namespace {
 
@@ -21,6 +23,19 @@ pictures::Picture ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind
 {
     FileByteSource bytes(fd, fileSize);
     return PictureOf(DecodeWithCodec(kind.CodecDecoder, bytes, kind.Name));
+}
+
+pictures::Picture ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind& kind, ArrivingPixels& arriving)
+{
+    FileByteSource bytes(fd, fileSize);
+    pictures::DecodedFacts facts = DecodeInto(kind.CodecDecoder, bytes, kind.Name, arriving);
+    // Rows that are turned after the decoding were never handed out: the
+    // turned copy is the picture.
+    pictures::Picture picture = facts.Orientation == 1
+                                    ? pictures::Picture(arriving.Pixels(), arriving.Made())
+                                    : pictures::Picture(Upright(std::move(*arriving.Pixels()), facts.Orientation));
+    picture.SetColourProfile(std::string(facts.ColourProfile.begin(), facts.ColourProfile.end()));
+    return picture;
 }
 
 pictures::Picture DecodeWithCodecOf(std::span<const std::uint8_t> bytes, const PictureKind& kind)

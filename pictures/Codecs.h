@@ -38,6 +38,9 @@ public:
     // Checks the size against the bound and has the memory; throws "Out of
     // system resources" when it cannot. Called once.
     virtual imaging::PixelRows Start(int width, int height) = 0;
+    // Before Start, for a file that says how its pixels are to be turned
+    // (EXIF, 1 to 8): they are turned after the decoding.
+    virtual void Orientation(int /*orientation*/) {}
     // Rows 0 to rows - 1 are final; rows only grows, and ends at the height.
     virtual void Arrived(int rows) = 0;
 };

@@ -165,6 +165,7 @@ DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination)
     const bool cmyk = object.jpeg_color_space == JCS_CMYK || object.jpeg_color_space == JCS_YCCK;
     object.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
 
+    destination.Orientation(facts.Orientation);
     const imaging::PixelRows rows = destination.Start(width, height);
     Guarded(decoder, [&] { jpeg_start_decompress(&object); });
 

@@ -16,6 +16,7 @@
 #include <string>
 
 struct PictureKind;
+class ArrivingPixels;  // pictures/ArrivingPixels.h
 
 // A picture on its way to a file.
 struct PictureToWrite {
@@ -101,6 +102,13 @@ const PictureKind* PictureKindOfContent(std::span<const std::uint8_t> bytes);
 // open file %s" when the name is no readable regular file, and otherwise
 // what DecodePicture raises.
 pictures::Picture ReadPictureFile(const std::string& fileName, const PictureKind& kind);
+
+// Reads as above, on the calling thread, where a kind read through its codec
+// library decodes into arriving, which hands the rows out as they come, top
+// first; arriving is not started by any other kind, nor by a picture turned
+// upright after decoding. Returns the whole picture, over arriving's pixels
+// when it started.
+pictures::Picture ReadPictureFile(const std::string& fileName, const PictureKind& kind, ArrivingPixels& arriving);
 
 // Decodes the bytes of a picture file of the given kind. Raises "<Name>
 // image is not valid" when they are no complete picture of that kind (a

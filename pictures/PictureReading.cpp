@@ -81,7 +81,12 @@ pictures::Picture DecodePicture(std::span<const std::uint8_t> bytes, const Pictu
     return kind.Decode(bytes, kind);
 }
 
-pictures::Picture ReadPictureFile(const std::string& fileName, const PictureKind& kind)
+namespace {
+
+// Opens the regular file fileName and reads it with read(fd, size), raising
+// "Cannot open file %s" when it is none or cannot be read.
+template <typename Read>
+pictures::Picture ReadOpenFile(const std::string& fileName, const Read& read)
 {
     // Not blocking, so that a FIFO is refused instead of waited on.
     const FileDescriptor file(open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -89,10 +94,24 @@ pictures::Picture ReadPictureFile(const std::string& fileName, const PictureKind
     if (file.Get() < 0 || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
         throw CannotOpenFile(fileName);
     try {
-        return kind.ReadFile(file.Get(), status.st_size, kind);
+        return read(file.Get(), static_cast<std::int64_t>(status.st_size));
     } catch (const ReadFailed&) {
         throw CannotOpenFile(fileName);
     } catch (const pictures::CodecFailure&) {
         throw CannotOpenFile(fileName);
     }
+}
+
+}  // namespace
+
+pictures::Picture ReadPictureFile(const std::string& fileName, const PictureKind& kind)
+{
+    return ReadOpenFile(fileName, [&](int fd, std::int64_t size) { return kind.ReadFile(fd, size, kind); });
+}
+
+pictures::Picture ReadPictureFile(const std::string& fileName, const PictureKind& kind, ArrivingPixels& arriving)
+{
+    return ReadOpenFile(fileName, [&](int fd, std::int64_t size) {
+        return kind.CodecDecoder ? ReadWithCodec(fd, size, kind, arriving) : kind.ReadFile(fd, size, kind);
+    });
 }

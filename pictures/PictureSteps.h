@@ -22,6 +22,8 @@ pictures::Picture DecodeIcon(std::span<const std::uint8_t> bytes, const PictureK
 // asks for them, a file's bytes in memory, and the encoder's bytes written
 // as they come. A file that cannot be read raises CodecFailure{ReadFailed}.
 pictures::Picture ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind& kind);
+// As ReadWithCodec, the decoder's rows going into arriving as they come.
+pictures::Picture ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind& kind, ArrivingPixels& arriving);
 pictures::Picture DecodeWithCodecOf(std::span<const std::uint8_t> bytes, const PictureKind& kind);
 bool WriteWithCodec(int fd, const PictureToWrite& picture);
 

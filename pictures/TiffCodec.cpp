@@ -477,6 +477,7 @@ DecodedFacts DecodeFile(ByteSource& bytes, RowsDestination& destination)
         facts.ColourProfile.assign(static_cast<const std::uint8_t*>(profile),
                                    static_cast<const std::uint8_t*>(profile) + profileSize);
 
+    destination.Orientation(facts.Orientation);
     const imaging::PixelRows rows = destination.Start(layout.Width, layout.Height);
     if (layout.Colour != Layout::Other)
         DecodeSamples(tiff.get(), layout, rows, destination);

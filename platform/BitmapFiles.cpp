@@ -26,6 +26,11 @@ TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind)
     return ReadPictureFile(Bytes(fileName), kind);
 }
 
+TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind, ArrivingPixels& arriving)
+{
+    return ReadPictureFile(Bytes(fileName), kind, arriving);
+}
+
 TBitmap DecodePicture(const QByteArray& bytes, const PictureKind& kind)
 {
     return DecodePicture(BytesOf(bytes), kind);

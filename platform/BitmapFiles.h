@@ -16,6 +16,7 @@ const PictureKind& WrittenKindOf(const QString& fileName);
 const PictureKind* PictureKindOfContent(const QByteArray& bytes);
 
 TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind);
+TBitmap ReadPictureFile(const QString& fileName, const PictureKind& kind, ArrivingPixels& arriving);
 TBitmap DecodePicture(const QByteArray& bytes, const PictureKind& kind);
 TBitmap ReadPictureStream(int fd, const QString& name);
 

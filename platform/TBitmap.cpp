@@ -49,6 +49,12 @@ QImage TBitmap::Copy(const QRect& part) const
     return PixelsImage().copy(inside);
 }
 
+QImage TBitmap::CopyArrived(const QRect& part) const
+{
+    const QRect inside = part & QRect(0, 0, Width(), Height());
+    return inside.isEmpty() ? QImage() : PixelsImage().copy(inside);
+}
+
 QImage TBitmap::PixelsImage() const
 {
     if (Empty())

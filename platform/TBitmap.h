@@ -73,6 +73,9 @@ public:
     QImage Image() const;
     // A copy of the pixels of part (within the picture), once they are made.
     QImage Copy(const QRect& part) const;
+    // A copy of the pixels of part as they are, without waiting: for rows
+    // known to be final (those of a file that have arrived).
+    QImage CopyArrived(const QRect& part) const;
 
 private:
     // The pixels as Image() holds them, made or not.

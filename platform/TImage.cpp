@@ -14,6 +14,7 @@
 TImage::TImage(QWidget* parent) : QWidget(parent)
 {
     picture_.OnChange = [this] { PictureChanged(); };
+    picture_.OnRowsArrived = [this](int first, int last) { update(0, first, width(), last - first); };
 }
 
 void TImage::SetAutoSize(bool autoSize)
@@ -67,20 +68,29 @@ void TImage::paintEvent(QPaintEvent* event)
     const TBitmap& bitmap = picture_.Bitmap();
     // Only the part to be painted: a picture of hundreds of megapixels is
     // never converted or copied whole for a pane a few hundred pixels wide.
-    const QRect part = event->rect() & QRect(0, 0, bitmap.Width(), bitmap.Height());
+    QRect part = event->rect() & QRect(0, 0, bitmap.Width(), bitmap.Height());
     if (part.isEmpty())
         return;
     // Of a picture whose pixels are still being made, those painted are
     // waited for, and so is the transparent colour's pixel while that colour
-    // is left out. Should making them fail, the part stays unpainted: a
-    // paint has no one to report to, and whoever reads the picture next
-    // meets the failure.
+    // is left out. Of one arriving from its file nothing is waited for: the
+    // rows that have arrived are painted, whole, and the rest as they come.
+    // Should making them fail, the part stays unpainted: a paint has no one
+    // to report to, and whoever reads the picture next meets the failure.
     QImage shown;
     std::optional<QRgb> leftOut;
     try {
-        shown = ScreenPixels(bitmap.Copy(part));
-        if (transparent_)
-            leftOut = picture_.TransparentColor();
+        if (picture_.Arriving()) {
+            const QRect arrived = part & QRect(0, 0, bitmap.Width(), picture_.RowsArrived());
+            if (arrived.isEmpty())
+                return;
+            shown = ScreenPixels(bitmap.CopyArrived(arrived));
+            part = arrived;
+        } else {
+            shown = ScreenPixels(bitmap.Copy(part));
+            if (transparent_)
+                leftOut = picture_.TransparentColor();
+        }
     } catch (...) {
         return;
     }

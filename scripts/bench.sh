@@ -13,6 +13,9 @@
 # thread runs (median, worst) through presses, a rotation and slider drags
 # with a viewer and the histogram open, the accessible tree's read time, and
 # the time from Ctrl+Q during a 16000 x 12000 rotation to the program's end.
+# first_rows_bench ends with the time from Load to the source pane's first
+# paint of the new picture's rows, and to the picture being whole, for a
+# 4000 x 3000 and a 16330 x 12250 baseline JPEG.
 # Last comes the file-to-file table of scripts/bench-files.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
