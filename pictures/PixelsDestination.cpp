@@ -44,11 +44,11 @@ imaging::PixelRows PixelsDestination::StartInOrder(int width, int height)
                 const int step = RowsPerStep(pixels_);
                 for (int first = 0; first < pixels_.Height() && !stopBacking_.load(); first += step) {
                     const int last = std::min(pixels_.Height(), first + step);
-                    try {
-                        pixels_.BackRows(first, last);
-                    } catch (...) {
-                        return;  // memory is short: the decoder meets it in Writing
-                    }
+                    // Never by touching the pages, which would race with
+                    // the decoder's writes: where the system cannot be asked,
+                    // or memory is short, the decoder backs the rest itself.
+                    if (!pixels_.AskToBackRows(first, last))
+                        return;
                     backed_.store(last);
                 }
             });

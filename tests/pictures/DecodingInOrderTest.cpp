@@ -1,7 +1,8 @@
 // JPEG and PNG pictures decoded into a picture's own pixels while another
 // thread has their memory backed ahead of the decoder: the same pixels and
-// zero padding whether that thread runs, cannot be started or may not be
-// used, and memory that cannot be had is "Out of system resources".
+// zero padding whether that thread runs, cannot be started, may not be used
+// or cannot ask the system for the pages; memory that cannot be had is "Out
+// of system resources".
 #include "pictures/ByteSources.h"
 #include "pictures/CodecReading.h"
 #include "pictures/Exception.h"
@@ -100,6 +101,15 @@ TEST(DecodingInOrder, EveryWayOfHavingTheMemoryGivesTheSamePixels)
                  const PixelBuffer left(Width, Height);
                  std::fill_n(left.Data(), left.Bytes(), std::uint8_t{0xFF});
              }
+             return ReadPixelsOf(kind, file);
+         }},
+        {"the system cannot be asked to back pages",
+         [](const Kind& kind, const std::vector<std::uint8_t>& file) {
+             const ReplacedSystemCalls replaced;
+             System().PopulateMemory = [](void*, std::size_t) {
+                 errno = EINVAL;
+                 return -1;
+             };
              return ReadPixelsOf(kind, file);
          }},
         {"one thread only",
