@@ -131,10 +131,6 @@ ReleasedBlocks& Released()
     return *blocks;
 }
 
-}  // namespace
-
-namespace {
-
 // The whole pages among bytes bytes from from: those at either end may hold
 // another block's bytes.
 struct Pages {
