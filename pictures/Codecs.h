@@ -36,10 +36,17 @@ class RowsDestination {
 public:
     virtual ~RowsDestination() = default;
     // Checks the size against the bound and has the memory; throws "Out of
-    // system resources" when it cannot. Called once.
+    // system resources" when it cannot. Called once, or StartInOrder instead.
     virtual imaging::PixelRows Start(int width, int height) = 0;
-    // Before Start, for a file that says how its pixels are to be turned
-    // (EXIF, 1 to 8): they are turned after the decoding.
+    // The same for a decoder that writes its rows top first and calls
+    // Writing before it writes each of them: their memory may then be had
+    // while it decodes the rows above.
+    virtual imaging::PixelRows StartInOrder(int width, int height) { return Start(width, height); }
+    // Rows first to last - 1 are written next (after StartInOrder); throws
+    // "Out of system resources" when their memory cannot be had.
+    virtual void Writing(int /*first*/, int /*last*/) {}
+    // Before Start or StartInOrder, for a file that says how its pixels are
+    // to be turned (EXIF, 1 to 8): they are turned after the decoding.
     virtual void Orientation(int /*orientation*/) {}
     // Rows 0 to rows - 1 are final; rows only grows, and ends at the height.
     virtual void Arrived(int rows) = 0;

@@ -166,7 +166,7 @@ DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination)
     object.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
 
     destination.Orientation(facts.Orientation);
-    const imaging::PixelRows rows = destination.Start(width, height);
+    const imaging::PixelRows rows = destination.StartInOrder(width, height);
     Guarded(decoder, [&] { jpeg_start_decompress(&object); });
 
     // An iMCU row at a time: the rows the library makes from one row of
@@ -177,6 +177,7 @@ DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination)
     while (static_cast<int>(object.output_scanline) < height) {
         const int top = static_cast<int>(object.output_scanline);
         const int count = std::min(batchRows, height - top);
+        destination.Writing(top, top + count);
         for (int i = 0; i < count; ++i)
             batch[i] = cmyk ? cmykRows.data() + std::size_t{4} * width * i : rows.ScanLine(top + i);
         for (int done = 0; done < count;) {

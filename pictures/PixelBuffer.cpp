@@ -149,6 +149,18 @@ bool Available(std::size_t size)
     return reported();
 }
 
+// The whole pages among bytes bytes from from: those at either end may hold
+// another block's bytes.
+struct Pages {
+    std::uintptr_t First, Last;
+};
+Pages WholePagesOf(const std::uint8_t* from, std::size_t bytes)
+{
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    return {RoundUp(reinterpret_cast<std::uintptr_t>(from), page),
+            (reinterpret_cast<std::uintptr_t>(from) + bytes) / page * page};
+}
+
 }  // namespace
 
 // Asked for at once, the pages cost less than a fault each. Where the system
@@ -156,20 +168,25 @@ bool Available(std::size_t size)
 // memory that is short.
 void BackPixelPages(std::uint8_t* from, std::size_t bytes)
 {
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    // Whole pages only: those at either end may hold another block's bytes.
-    const std::uintptr_t first = RoundUp(reinterpret_cast<std::uintptr_t>(from), page);
-    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(from) + bytes) / page * page;
-    if (last <= first)
+    const Pages pages = WholePagesOf(from, bytes);
+    if (pages.Last <= pages.First)
         return;
-    if (System().PopulateMemory(reinterpret_cast<void*>(first), last - first) == 0)
+    if (System().PopulateMemory(reinterpret_cast<void*>(pages.First), pages.Last - pages.First) == 0)
         return;
     if (errno != EINVAL)
         throw OutOfResources();
-    for (std::uintptr_t at = first; at < last; at += page) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    for (std::uintptr_t at = pages.First; at < pages.Last; at += page) {
         volatile std::uint8_t* const byte = reinterpret_cast<std::uint8_t*>(at);
         *byte = *byte;
     }
+}
+
+bool AskToBackPixelPages(std::uint8_t* from, std::size_t bytes)
+{
+    const Pages pages = WholePagesOf(from, bytes);
+    return pages.Last <= pages.First
+           || System().PopulateMemory(reinterpret_cast<void*>(pages.First), pages.Last - pages.First) == 0;
 }
 
 void CheckPictureSize(long long width, long long height)

@@ -28,6 +28,10 @@ enum class Backing { Now, Later };
 // Has the system back the whole pages among bytes bytes from from, now;
 // raises "Out of system resources" when it cannot. What they hold stays.
 void BackPixelPages(std::uint8_t* from, std::size_t bytes);
+// Asks the system to back them without touching them, so that other threads
+// may be writing into them meanwhile; false when it cannot or cannot be
+// asked.
+bool AskToBackPixelPages(std::uint8_t* from, std::size_t bytes);
 
 // A block of memory for pixels, aligned so that a system that backs memory
 // with large pages by its own policy can back all of it. Move only; given
@@ -73,6 +77,11 @@ public:
     // Has the system back the memory of rows first to last - 1 now (see
     // BackPixelPages).
     void BackRows(int first, int last) const { BackPixelPages(Data() + Stride() * first, Stride() * (last - first)); }
+    // Asks for the same without touching them (see AskToBackPixelPages).
+    bool AskToBackRows(int first, int last) const
+    {
+        return AskToBackPixelPages(Data() + Stride() * first, Stride() * (last - first));
+    }
 
     // Sets the padding bytes of every row to zero.
     void ClearPadding() { ClearPadding(0, height_); }

@@ -302,7 +302,7 @@ DecodedFacts DecodePng(ByteSource& bytes, RowsDestination& destination)
     const int height = static_cast<int>(png_get_image_height(png, info));
     const std::size_t rowBytes = png_get_rowbytes(png, info);
 
-    const imaging::PixelRows rows = destination.Start(width, height);
+    const imaging::PixelRows rows = destination.StartInOrder(width, height);
     // libpng's rows where they are not the destination's own: one row, or
     // for an interlaced file the whole picture, whose passes each add to it.
     const bool direct = layout == RowLayout::Bgr8;
@@ -324,6 +324,7 @@ DecodedFacts DecodePng(ByteSource& bytes, RowsDestination& destination)
         const bool last = pass == passes - 1;
         for (int top = 0; top < height; top += rowsPerPart) {
             const int end = std::min(height, top + rowsPerPart);
+            destination.Writing(top, end);
             Guarded(png, state, [&] {
                 for (int y = top; y < end; ++y) {
                     png_read_row(png, libraryRow(y), nullptr);

@@ -19,8 +19,8 @@
 # Last comes the file-to-file table of scripts/bench-files.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# OpenCV for the programs' reference timings; ImageMagick, GNU time and
-# Python's OpenCV for the file-to-file tables.
+# OpenCV for the programs' reference timings and the file-to-file tables'
+# OpenCV program; vips, djpeg, ImageMagick and GNU time for those tables.
 scripts/setup.sh build test bench
 
 build=build-bench
