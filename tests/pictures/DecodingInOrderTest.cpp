@@ -8,7 +8,7 @@
 #include "pictures/Exception.h"
 #include "tests/imaging/ThreadLimit.h"
 #include "tests/imaging/ThreadsRefused.h"
-#include "tests/pictures/JpegTestSupport.h"
+#include "tests/pictures/MemoryStreams.h"
 #include "tests/platform/SystemSeams.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +21,9 @@
 
 namespace {
 
-using codec_test::VectorDestination;
-using codec_test::VectorSink;
-using codec_test::VectorSource;
+using memory_streams::MemoryDestination;
+using memory_streams::MemorySink;
+using memory_streams::MemorySource;
 
 // Rows with padding, and more than the 2 MB from which pixel memory is a
 // block of its own whose pages are backed apart.
@@ -47,16 +47,16 @@ std::vector<std::uint8_t> FileOf(const Kind& kind)
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < 3 * Width; ++x)
             pixels[static_cast<std::size_t>(stride) * y + x] = static_cast<std::uint8_t>(x / 3 * 5 + y * 3 + x % 3 * 80);
-    VectorSink sink;
+    MemorySink sink;
     EXPECT_TRUE(kind.Encode({{pixels.data(), stride, Width, Height}, nullptr, 90, {}}, sink));
-    return sink.Bytes;
+    return sink.Written;
 }
 
 // The pixels the decoder gives straight into memory of a test's own.
 std::vector<std::uint8_t> PixelsOf(const Kind& kind, const std::vector<std::uint8_t>& file)
 {
-    VectorSource source(file);
-    VectorDestination destination;
+    MemorySource source(file);
+    MemoryDestination destination;
     kind.Decode(source, destination);
     return destination.Packed();
 }

@@ -3,7 +3,7 @@
 // pixels themselves are pinned in tests/platform/JpegPixelsTest.cpp.)
 #include "pictures/Codecs.h"
 #include "pictures/FilledRows.h"
-#include "tests/pictures/JpegTestSupport.h"
+#include "tests/pictures/MemoryStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +20,19 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using codec_test::StartRefused;
-using codec_test::VectorDestination;
-using codec_test::VectorSink;
-using codec_test::VectorSource;
+using memory_streams::Bytes;
+using memory_streams::LargestDifference;
+using memory_streams::MemoryDestination;
+using memory_streams::MemorySink;
+using memory_streams::MemorySource;
+using memory_streams::ReadFileBytes;
+using memory_streams::StartRefused;
+using memory_streams::ToolFolder;
 using pictures::CodecFailure;
-
-Bytes FileBytes(const std::filesystem::path& name)
-{
-    std::ifstream file(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 Bytes Fixture(const std::string& name)
 {
-    return FileBytes(std::filesystem::path(__FILE__).parent_path() / "../fixtures" / name);
+    return ReadFileBytes(std::filesystem::path(__FILE__).parent_path() / "../fixtures" / name);
 }
 
 Bytes BigEndian16(std::size_t value)
@@ -92,10 +89,10 @@ Bytes Claiming(Bytes jpeg, int width, int height)
 
 struct Decoded {
     pictures::DecodedFacts Facts;
-    VectorDestination Destination;
+    MemoryDestination Destination;
 };
 
-Decoded Decode(VectorSource source)
+Decoded Decode(MemorySource source)
 {
     Decoded decoded;
     decoded.Facts = pictures::DecodeJpeg(source, decoded.Destination);
@@ -103,9 +100,9 @@ Decoded Decode(VectorSource source)
 }
 
 // The reason the decoding of bytes fails for, or -1 when it does not.
-int FailureOf(const Bytes& bytes, VectorDestination& destination)
+int FailureOf(const Bytes& bytes, MemoryDestination& destination)
 {
-    VectorSource source(bytes);
+    MemorySource source(bytes);
     try {
         pictures::DecodeJpeg(source, destination);
     } catch (const CodecFailure& failure) {
@@ -121,14 +118,14 @@ TEST(JpegDecoding, RowsArriveTopFirstInGrowingCountsEndingAtTheHeight)
 {
     for (const char* name : Pictures) {
         SCOPED_TRACE(name);
-        const Decoded decoded = Decode(VectorSource(Fixture(std::string("pictures/") + name)));
-        const VectorDestination& rows = decoded.Destination;
+        const Decoded decoded = Decode(MemorySource(Fixture(std::string("pictures/") + name)));
+        const MemoryDestination& rows = decoded.Destination;
         EXPECT_EQ(rows.Starts, 1);
-        ASSERT_FALSE(rows.Arrivals.empty());
-        EXPECT_EQ(std::adjacent_find(rows.Arrivals.begin(), rows.Arrivals.end(), std::greater_equal<>()),
-                  rows.Arrivals.end());  // each count larger than the one before
-        EXPECT_GT(rows.Arrivals.front(), 0);
-        EXPECT_EQ(rows.Arrivals.back(), rows.Height);
+        ASSERT_FALSE(rows.ArrivedRows.empty());
+        EXPECT_EQ(std::adjacent_find(rows.ArrivedRows.begin(), rows.ArrivedRows.end(), std::greater_equal<>()),
+                  rows.ArrivedRows.end());  // each count larger than the one before
+        EXPECT_GT(rows.ArrivedRows.front(), 0);
+        EXPECT_EQ(rows.ArrivedRows.back(), rows.Height);
         EXPECT_TRUE(rows.PaddingUntouched());
     }
 }
@@ -136,42 +133,42 @@ TEST(JpegDecoding, RowsArriveTopFirstInGrowingCountsEndingAtTheHeight)
 TEST(JpegDecoding, BytesInAnyPartsAndOfUnknownSizeGiveTheSamePixels)
 {
     const Bytes jpeg = Fixture("pictures/jpeg-420.jpg");
-    const Bytes whole = Decode(VectorSource(jpeg)).Destination.Packed();
-    VectorSource byteByByte(jpeg);
-    byteByByte.Part = 1;
+    const Bytes whole = Decode(MemorySource(jpeg)).Destination.Packed();
+    MemorySource byteByByte(jpeg);
+    byteByByte.Piece = 1;
     EXPECT_EQ(Decode(byteByByte).Destination.Packed(), whole);
-    VectorSource pipe(jpeg);
-    pipe.SizeKnown = false;
+    MemorySource pipe(jpeg);
+    pipe.AsPipe = true;
     EXPECT_EQ(Decode(pipe).Destination.Packed(), whole);
 }
 
 TEST(JpegDecoding, TheExifOrientationIsStatedInEitherByteOrder)
 {
     const Bytes jpeg = Fixture("pictures/jpeg-444.jpg");
-    EXPECT_EQ(Decode(VectorSource(jpeg)).Facts.Orientation, 1);
+    EXPECT_EQ(Decode(MemorySource(jpeg)).Facts.Orientation, 1);
     for (bool bigEndian : {false, true})
         for (int orientation = 1; orientation <= 8; ++orientation) {
             SCOPED_TRACE((bigEndian ? "MM " : "II ") + std::to_string(orientation));
             const Bytes exif = ExifWithOrientation(bigEndian, orientation);
-            const Decoded decoded = Decode(VectorSource(WithSegment(jpeg, 0xE1, exif)));
+            const Decoded decoded = Decode(MemorySource(WithSegment(jpeg, 0xE1, exif)));
             EXPECT_EQ(decoded.Facts.Orientation, orientation);
             EXPECT_EQ(decoded.Destination.Width, 37);  // the pixels are as stored
         }
     // Values outside 1 to 8, and blocks cut short, state nothing.
-    EXPECT_EQ(Decode(VectorSource(WithSegment(jpeg, 0xE1, ExifWithOrientation(false, 9)))).Facts.Orientation, 1);
+    EXPECT_EQ(Decode(MemorySource(WithSegment(jpeg, 0xE1, ExifWithOrientation(false, 9)))).Facts.Orientation, 1);
     Bytes cut = ExifWithOrientation(true, 6);
     cut.resize(cut.size() - 8);
-    EXPECT_EQ(Decode(VectorSource(WithSegment(jpeg, 0xE1, cut))).Facts.Orientation, 1);
+    EXPECT_EQ(Decode(MemorySource(WithSegment(jpeg, 0xE1, cut))).Facts.Orientation, 1);
 }
 
 TEST(JpegDecoding, TheColourProfileComesAsStored)
 {
     const Bytes jpeg = Fixture("pictures/jpeg-420.jpg");
-    EXPECT_TRUE(Decode(VectorSource(jpeg)).Facts.ColourProfile.empty());
+    EXPECT_TRUE(Decode(MemorySource(jpeg)).Facts.ColourProfile.empty());
     Bytes profile(3000);
     for (std::size_t i = 0; i < profile.size(); ++i)
         profile[i] = static_cast<std::uint8_t>(i * 7);
-    EXPECT_EQ(Decode(VectorSource(WithSegment(jpeg, 0xE2, IccSegmentBody(profile)))).Facts.ColourProfile, profile);
+    EXPECT_EQ(Decode(MemorySource(WithSegment(jpeg, 0xE2, IccSegmentBody(profile)))).Facts.ColourProfile, profile);
 }
 
 TEST(JpegDecoding, AFileCutShortOrNoJpegIsInvalid)
@@ -193,7 +190,7 @@ TEST(JpegDecoding, AFileCutShortOrNoJpegIsInvalid)
     };
     for (const auto& file : cases) {
         SCOPED_TRACE(file.Name);
-        VectorDestination destination;
+        MemoryDestination destination;
         EXPECT_EQ(FailureOf(file.File, destination), CodecFailure::Invalid);
         EXPECT_EQ(destination.Starts, file.Starts);
     }
@@ -203,7 +200,7 @@ TEST(JpegDecoding, DamagedScanDataWithItsEndMarkerStillDecodes)
 {
     Bytes jpeg = Fixture("pictures/jpeg-444.jpg");
     std::fill(jpeg.begin() + 700, jpeg.begin() + 708, 0x5A);
-    EXPECT_EQ(Decode(VectorSource(jpeg)).Destination.Arrivals.back(), 23);
+    EXPECT_EQ(Decode(MemorySource(jpeg)).Destination.ArrivedRows.back(), 23);
 }
 
 TEST(JpegDecoding, ASizeTheBytesCannotHoldIsRefusedBeforeThePixels)
@@ -213,14 +210,14 @@ TEST(JpegDecoding, ASizeTheBytesCannotHoldIsRefusedBeforeThePixels)
     const Bytes large =
         WithSegment(WithSegment(Claiming(Fixture("pictures/jpeg-420.jpg"), 30000, 30000), 0xFE, comment), 0xFE, comment);
     ASSERT_LE(large.size(), 118u << 10);
-    VectorDestination destination;
+    MemoryDestination destination;
     EXPECT_EQ(FailureOf(large, destination), CodecFailure::Invalid);
     EXPECT_EQ(destination.Starts, 0);
 
     // Beyond the bound of pixels the destination refuses it itself.
-    VectorDestination refusing;
+    MemoryDestination refusing;
     refusing.Refuse = true;
-    VectorSource beyond(Fixture("hostile/jpeg-claims-65500-square.jpg"));
+    MemorySource beyond(Fixture("hostile/jpeg-claims-65500-square.jpg"));
     EXPECT_THROW(pictures::DecodeJpeg(beyond, refusing), StartRefused);
     EXPECT_EQ(refusing.Starts, 1);
 }
@@ -245,25 +242,25 @@ TEST(JpegDecoding, AFileOfThousandsOfScansIsRefusedBeforeItsWork)
     // Each scan costs the work of the whole picture: 3000 of them in a file
     // of 8000 x 8000 kept a decoder busy for five minutes.
     const Bytes progressive = Fixture("pictures/jpeg-progressive.jpg");
-    EXPECT_EQ(Decode(VectorSource(WithScans(progressive, 100))).Destination.Arrivals.back(), 48);
-    VectorDestination destination;
+    EXPECT_EQ(Decode(MemorySource(WithScans(progressive, 100))).Destination.ArrivedRows.back(), 48);
+    MemoryDestination destination;
     EXPECT_EQ(FailureOf(WithScans(progressive, 101), destination), CodecFailure::Invalid);
 }
 
 TEST(JpegDecoding, WhatTheSourceOrTheDestinationThrowsComesThrough)
 {
-    VectorSource unreadable(Fixture("pictures/jpeg-progressive.jpg"));
-    unreadable.Part = 100;
+    MemorySource unreadable(Fixture("pictures/jpeg-progressive.jpg"));
+    unreadable.Piece = 100;
     unreadable.FailAt = 1000;
-    VectorDestination destination;
+    MemoryDestination destination;
     try {
         pictures::DecodeJpeg(unreadable, destination);
         ADD_FAILURE() << "decoded";
     } catch (const CodecFailure& failure) {
         EXPECT_EQ(failure.What, CodecFailure::ReadFailed);
     }
-    VectorSource source(Fixture("pictures/jpeg-444.jpg"));
-    VectorDestination refusing;
+    MemorySource source(Fixture("pictures/jpeg-444.jpg"));
+    MemoryDestination refusing;
     refusing.Refuse = true;
     EXPECT_THROW(pictures::DecodeJpeg(source, refusing), StartRefused);
 }
@@ -307,18 +304,9 @@ struct Picture {
 
 Bytes Encoded(const pictures::Encoding& picture)
 {
-    VectorSink sink;
+    MemorySink sink;
     EXPECT_TRUE(pictures::EncodeJpeg(picture, sink));
-    return sink.Bytes;
-}
-
-// The largest difference of a byte of a from the byte of b at its place.
-int LargestDifference(const Bytes& a, const Bytes& b)
-{
-    int largest = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        largest = std::max(largest, std::abs(int{a[i]} - int{b[i]}));
-    return largest;
+    return sink.Written;
 }
 
 // The markers of a file up to its scan, in order.
@@ -345,7 +333,7 @@ TEST(JpegEncoding, DecodingGivesThePixelsBackWithinTheLossOfTheQuality)
         SCOPED_TRACE(std::to_string(size.Width) + " x " + std::to_string(size.Height) + " at "
                      + std::to_string(size.Quality));
         const Picture picture(size.Width, size.Height);
-        const Decoded decoded = Decode(VectorSource(Encoded({picture.Rows(), nullptr, size.Quality, {}})));
+        const Decoded decoded = Decode(MemorySource(Encoded({picture.Rows(), nullptr, size.Quality, {}})));
         ASSERT_EQ(decoded.Destination.Width, size.Width);
         ASSERT_EQ(decoded.Destination.Height, size.Height);
         EXPECT_LE(LargestDifference(decoded.Destination.Packed(), picture.Packed()), size.LargestDifference);
@@ -371,7 +359,7 @@ TEST(JpegEncoding, TheFileStates96DotsPerInchAndNothingElseButTheProfile)
     const Bytes withProfile = Encoded({picture.Rows(), nullptr, 92, profile});
     EXPECT_EQ(MarkersOf(withProfile), (std::vector<int>{0xE0, 0xE2, 0xE2, 0xE2, 0xDB, 0xDB, 0xC0, 0xC4, 0xC4, 0xC4,
                                                         0xC4, 0xDA}));
-    EXPECT_EQ(Decode(VectorSource(withProfile)).Facts.ColourProfile, profile);
+    EXPECT_EQ(Decode(MemorySource(withProfile)).Facts.ColourProfile, profile);
 }
 
 TEST(JpegEncoding, RowsFilledWhileTheyAreWrittenGiveTheSameFile)
@@ -383,11 +371,11 @@ TEST(JpegEncoding, RowsFilledWhileTheyAreWrittenGiveTheSameFile)
         for (int y = 0; y < picture.Height; y += 10)
             filled.MarkFilled(y, std::min(y + 10, picture.Height));
     });
-    VectorSink sink;
+    MemorySink sink;
     const bool written = pictures::EncodeJpeg({picture.Rows(), &filled, 85, {}}, sink);
     filling.join();
     EXPECT_TRUE(written);
-    EXPECT_EQ(sink.Bytes, whole);
+    EXPECT_EQ(sink.Written, whole);
 }
 
 TEST(JpegEncoding, AFailedWriteOrAnAbandonedFillingIsFalse)
@@ -395,12 +383,12 @@ TEST(JpegEncoding, AFailedWriteOrAnAbandonedFillingIsFalse)
     // Large enough to be handed on in several parts.
     Picture picture(1000, 600);
     picture.Busy();
-    VectorSink whole;
+    MemorySink whole;
     ASSERT_TRUE(pictures::EncodeJpeg({picture.Rows(), nullptr, 100, {}}, whole));
     ASSERT_GT(whole.Writes, 3);
     for (int failing : {1, 2, 3}) {
         SCOPED_TRACE("write " + std::to_string(failing));
-        VectorSink sink;
+        MemorySink sink;
         sink.FailOnWrite = failing;
         EXPECT_FALSE(pictures::EncodeJpeg({picture.Rows(), nullptr, 100, {}}, sink));
         EXPECT_EQ(sink.Writes, failing);  // no write after the failed one
@@ -410,34 +398,13 @@ TEST(JpegEncoding, AFailedWriteOrAnAbandonedFillingIsFalse)
         FilledRows filled(picture.Height, false);
         filled.MarkFilled(0, rowsFilled);
         filled.Abandon();
-        VectorSink sink;
+        MemorySink sink;
         EXPECT_FALSE(pictures::EncodeJpeg({picture.Rows(), &filled, 92, {}}, sink));
     }
     // A picture too wide for the format's sizes.
     const Picture wide(70000, 1);
-    VectorSink sink;
+    MemorySink sink;
     EXPECT_FALSE(pictures::EncodeJpeg({wide.Rows(), nullptr, 92, {}}, sink));
-}
-
-// A folder of its own for the files a test makes, removed with it.
-struct TemporaryFolder {
-    TemporaryFolder()
-    {
-        std::string name = (std::filesystem::temp_directory_path() / "jpeg-codec-XXXXXX").string();
-        if (mkdtemp(name.data()))
-            Path = name;
-    }
-    ~TemporaryFolder()
-    {
-        if (!Path.empty())
-            std::filesystem::remove_all(Path);
-    }
-    std::filesystem::path Path;
-};
-
-bool Ran(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // The pixels of a PPM or PGM (as djpeg writes them) as blue, green, red.
@@ -460,20 +427,11 @@ Bytes PixelsOfNetpbm(const Bytes& file, int& width, int& height)
 // decoded to the pixels its reference decoder gives.
 TEST(JpegDecoding, EveryWayOfCodingGivesThePixelsOfTheReferenceDecoder)
 {
-    TemporaryFolder folder;
-    ASSERT_FALSE(folder.Path.empty());
-    const std::string in = (folder.Path / "in.ppm").string(), jpeg = (folder.Path / "out.jpg").string(),
-                      decoded = (folder.Path / "out.pnm").string();
-    if (!Ran("cjpeg -version") || !Ran("djpeg -version"))
+    const ToolFolder folder;
+    if (!folder.Run("cjpeg -version") || !folder.Run("djpeg -version"))
         GTEST_SKIP() << "cjpeg and djpeg are not installed";
     const Picture picture(203, 117);
-    {
-        std::ofstream file(in, std::ios::binary);
-        file << "P6\n" << picture.Width << ' ' << picture.Height << "\n255\n";
-        const Bytes bgr = picture.Packed();
-        for (std::size_t at = 0; at < bgr.size(); at += 3)
-            file << bgr[at + 2] << bgr[at + 1] << bgr[at];
-    }
+    memory_streams::WriteFileBytes(folder / "in.ppm", memory_streams::PpmOf(picture.Width, picture.Height, picture.Packed()));
     const char* const ways[] = {
         "-sample 2x2",      "-sample 1x1",         "-sample 2x1", "-sample 1x2",   "-sample 4x1",
         "-arithmetic",      "-progressive",        "-restart 1",  "-optimize",     "-grayscale",
@@ -481,11 +439,11 @@ TEST(JpegDecoding, EveryWayOfCodingGivesThePixelsOfTheReferenceDecoder)
     };
     for (const char* way : ways) {
         SCOPED_TRACE(way);
-        ASSERT_TRUE(Ran("cjpeg " + std::string(way) + " -outfile " + jpeg + " " + in));
-        ASSERT_TRUE(Ran("djpeg -outfile " + decoded + " " + jpeg));
+        ASSERT_TRUE(folder.Run("cjpeg " + std::string(way) + " -outfile out.jpg in.ppm"));
+        ASSERT_TRUE(folder.Run("djpeg -outfile out.pnm out.jpg"));
         int width = 0, height = 0;
-        const Bytes expected = PixelsOfNetpbm(FileBytes(decoded), width, height);
-        const Decoded ours = Decode(VectorSource(FileBytes(jpeg)));
+        const Bytes expected = PixelsOfNetpbm(ReadFileBytes(folder / "out.pnm"), width, height);
+        const Decoded ours = Decode(MemorySource(ReadFileBytes(folder / "out.jpg")));
         EXPECT_EQ(ours.Destination.Width, width);
         EXPECT_EQ(ours.Destination.Height, height);
         EXPECT_TRUE(ours.Destination.Packed() == expected);

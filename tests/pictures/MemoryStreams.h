@@ -1,7 +1,8 @@
 #pragma once
 
-// The codecs' sources, destinations and sinks over memory, each able to fail
-// on demand, and the reference tools run on files in a temporary folder.
+// The ends every codec test gives a codec: a source, a destination and a
+// sink over memory, each able to fail on demand; and the reference tools
+// run on files in a temporary folder.
 
 #include "imaging/PixelRows.h"
 #include "pictures/Codecs.h"
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,8 +23,6 @@
 #include <string>
 #include <vector>
 
-// A namespace of their own: pictures_tests holds other codecs' helpers of
-// the same names.
 namespace memory_streams {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -57,8 +57,9 @@ private:
 // What a destination's Start throws when it refuses a picture.
 struct StartRefused {};
 
-// A picture of 24-bit rows, each padded by a few bytes that must stay as
-// they are; records each Arrived.
+// A picture of 24-bit rows, each padded by a few bytes that no decoder may
+// touch; records each Arrived. It refuses, besides when told to, a picture
+// too large for a test's memory.
 class MemoryDestination : public pictures::RowsDestination {
 public:
     static constexpr std::uint8_t Padding = 0xA5;
@@ -88,35 +89,54 @@ public:
     }
 
     std::ptrdiff_t Stride() const { return std::ptrdiff_t{3} * Width + PaddingBytes; }
+    imaging::ConstPixelRows Rows() const { return {Pixels.data(), Stride(), Width, Height}; }
+    // Whether every row's padding is as Start left it.
+    bool PaddingUntouched() const
+    {
+        for (int y = 0; y < Height; ++y)
+            for (int i = 0; i < PaddingBytes; ++i)
+                if (Pixels[static_cast<std::size_t>(Stride() * y + 3 * Width + i)] != Padding)
+                    return false;
+        return true;
+    }
     // The pixels without the padding, row after row; the padding checked.
     Bytes Packed() const
     {
+        EXPECT_TRUE(PaddingUntouched());
         Bytes packed;
         for (int y = 0; y < Height; ++y) {
             const std::uint8_t* row = Pixels.data() + Stride() * y;
             packed.insert(packed.end(), row, row + 3 * Width);
-            for (int i = 0; i < PaddingBytes; ++i)
-                EXPECT_EQ(row[3 * Width + i], Padding) << "row " << y;
         }
         return packed;
     }
 };
 
-// Bytes written into memory; the write that would take the total past
-// FailAt fails.
+// Bytes written into memory, every write counted; write number FailOnWrite
+// (from 1) and every one after it fail.
 class MemorySink : public pictures::ByteSink {
 public:
     Bytes Written;
-    std::size_t FailAt = SIZE_MAX;
+    int Writes = 0;
+    int FailOnWrite = INT_MAX;
 
     bool Write(const std::uint8_t* bytes, std::size_t size) override
     {
-        if (Written.size() + size > FailAt)
+        if (++Writes >= FailOnWrite)
             return false;
         Written.insert(Written.end(), bytes, bytes + size);
         return true;
     }
 };
+
+// FNV-1a of 64 bits over bytes.
+inline std::uint64_t Fnv1a(const Bytes& bytes)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::uint8_t byte : bytes)
+        hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
 
 // A picture made by code: smooth gradients with a little noise, as a photo
 // has, blue first.

@@ -6,7 +6,7 @@
 #include "tests/imaging/ThreadLimit.h"
 #include "tests/imaging/ThreadsRefused.h"
 #include "tests/pictures/PngPictures.h"
-#include "tests/pictures/PngTestSupport.h"
+#include "tests/pictures/MemoryStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +19,16 @@
 namespace {
 
 using namespace png_pictures;
-using png_test::VectorDestination;
-using png_test::VectorSink;
-using png_test::VectorSource;
+using memory_streams::MemoryDestination;
+using memory_streams::MemorySink;
+using memory_streams::MemorySource;
+using memory_streams::StartRefused;
 using pictures::CodecFailure;
 
 // The reason decoding bytes fails with, or none when it succeeds.
-std::optional<CodecFailure::Reason> DecodeFailure(const Bytes& bytes, VectorDestination& destination)
+std::optional<CodecFailure::Reason> DecodeFailure(const Bytes& bytes, MemoryDestination& destination)
 {
-    VectorSource source(bytes);
+    MemorySource source(bytes);
     try {
         pictures::DecodePng(source, destination);
         return std::nullopt;
@@ -54,8 +55,8 @@ TEST(PngCodec, EveryKindOfPngDecodesToItsPinnedPixelsAndItsRowsArriveTopFirst)
 {
     for (const PngPicture& picture : PngPictures()) {
         SCOPED_TRACE(picture.Name);
-        VectorSource source(picture.File);
-        VectorDestination destination;
+        MemorySource source(picture.File);
+        MemoryDestination destination;
         const pictures::DecodedFacts facts = pictures::DecodePng(source, destination);
         const PinnedPixels& pin = CodecPixelsOf(picture.Name);
         EXPECT_EQ(destination.Width, pin.Width);
@@ -70,8 +71,8 @@ TEST(PngCodec, EveryKindOfPngDecodesToItsPinnedPixelsAndItsRowsArriveTopFirst)
 TEST(PngCodec, AnIndexPastAShortPaletteIsBlack)
 {
     const Bytes palette = PaletteOf(3);
-    VectorSource source(PngFile(4, 1, 2, Palette, {0, 3, 2, 1}, WithPalette(palette)));
-    VectorDestination destination;
+    MemorySource source(PngFile(4, 1, 2, Palette, {0, 3, 2, 1}, WithPalette(palette)));
+    MemoryDestination destination;
     pictures::DecodePng(source, destination);
     const std::uint8_t* row = destination.Rows().ScanLine(0);
     EXPECT_EQ(Bytes(row, row + 12), Bytes({palette[2], palette[1], palette[0], 0, 0, 0, palette[8], palette[7],
@@ -81,8 +82,8 @@ TEST(PngCodec, AnIndexPastAShortPaletteIsBlack)
 TEST(PngCodec, ATallPictureArrivesInPartsTopFirst)
 {
     const int width = 1000, height = 1200;
-    VectorSource source(PngFile(width, height, 8, Rgb, Walk(std::size_t{3} * width * height, 8)));
-    VectorDestination destination;
+    MemorySource source(PngFile(width, height, 8, Rgb, Walk(std::size_t{3} * width * height, 8)));
+    MemoryDestination destination;
     pictures::DecodePng(source, destination);
     const std::vector<int>& arrived = destination.ArrivedRows;
     ASSERT_GT(arrived.size(), 2u);
@@ -95,8 +96,8 @@ TEST(PngCodec, TheColourProfileComesAlong)
 {
     Extras extras;
     extras.Iccp = IccpBody(SmallRgbProfile());
-    VectorSource source(PngFile(3, 2, 8, Rgb, Walk(18, 8), extras));
-    VectorDestination destination;
+    MemorySource source(PngFile(3, 2, 8, Rgb, Walk(18, 8), extras));
+    MemoryDestination destination;
     EXPECT_EQ(pictures::DecodePng(source, destination).ColourProfile, SmallRgbProfile());
 }
 
@@ -137,7 +138,7 @@ TEST(PngCodec, ABrokenOrHostileFileIsRefusedWithItsReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        VectorDestination destination;
+        MemoryDestination destination;
         EXPECT_EQ(DecodeFailure(c.File, destination), c.Reason);
         EXPECT_EQ(destination.Starts, c.Started ? 1 : 0);
         if (c.Started) {
@@ -152,8 +153,9 @@ TEST(PngCodec, AFailingSourceOrARefusedPictureEndsTheDecodingWithTheirOwnFailure
     const Bytes file = PngFile(64, 64, 8, Rgb, Walk(3 * 64 * 64, 8));
     for (std::size_t failAt : {std::size_t{0}, std::size_t{20}, file.size() / 2}) {
         SCOPED_TRACE(failAt);
-        VectorSource source(file, failAt);
-        VectorDestination destination;
+        MemorySource source(file);
+        source.FailAt = failAt;
+        MemoryDestination destination;
         try {
             pictures::DecodePng(source, destination);
             ADD_FAILURE() << "decoded";
@@ -161,9 +163,10 @@ TEST(PngCodec, AFailingSourceOrARefusedPictureEndsTheDecodingWithTheirOwnFailure
             EXPECT_EQ(failure.What, CodecFailure::ReadFailed);
         }
     }
-    VectorSource source(file);
-    VectorDestination refusing(true);
-    EXPECT_THROW(pictures::DecodePng(source, refusing), png_test::Refused);
+    MemorySource source(file);
+    MemoryDestination refusing;
+    refusing.Refuse = true;
+    EXPECT_THROW(pictures::DecodePng(source, refusing), StartRefused);
 }
 
 namespace {
@@ -192,9 +195,9 @@ struct TestPicture {
 
 Bytes Encoded(const pictures::Encoding& picture)
 {
-    VectorSink sink;
+    MemorySink sink;
     EXPECT_TRUE(pictures::EncodePng(picture, sink));
-    return sink.Bytes;
+    return sink.Written;
 }
 
 // The types of a PNG's chunks, in order.
@@ -244,8 +247,8 @@ TEST(PngCodec, WhatIsWrittenDecodesBackExactlyWithItsProfileAndNothingElse)
         EXPECT_EQ(Bytes(file.begin() + phys + 4, file.begin() + phys + 13),
                   Bytes({0, 0, 0x0E, 0xC4, 0, 0, 0x0E, 0xC4, 1}));  // 3780 per metre, both ways
 
-        VectorSource source(file);
-        VectorDestination destination;
+        MemorySource source(file);
+        MemoryDestination destination;
         const pictures::DecodedFacts facts = pictures::DecodePng(source, destination);
         EXPECT_TRUE(SameRows(destination.Rows(), picture.Rows()));
         EXPECT_EQ(facts.ColourProfile, c.WithProfile ? profile : Bytes{});
@@ -283,19 +286,20 @@ TEST(PngCodec, AFailedWriteOrAnAbandonedFillingFailsTheEncoding)
 {
     const TestPicture picture(200, 300);
     const pictures::Encoding encoding{picture.Rows(), nullptr, -1, SmallRgbProfile()};
-    VectorSink counting;
+    MemorySink counting;
     ASSERT_TRUE(pictures::EncodePng(encoding, counting));
     ASSERT_GT(counting.Writes, 3);
-    for (int failAt = 0; failAt < counting.Writes; ++failAt) {
-        SCOPED_TRACE(failAt);
-        VectorSink failing(failAt);
-        EXPECT_FALSE(pictures::EncodePng(encoding, failing));
-        EXPECT_EQ(failing.Writes, failAt + 1);  // no write after the failed one
+    for (int failing = 1; failing <= counting.Writes; ++failing) {
+        SCOPED_TRACE("write " + std::to_string(failing));
+        MemorySink sink;
+        sink.FailOnWrite = failing;
+        EXPECT_FALSE(pictures::EncodePng(encoding, sink));
+        EXPECT_EQ(sink.Writes, failing);  // no write after the failed one
     }
     FilledRows filled(picture.Height, false);
     filled.MarkFilled(0, picture.Height / 2);
     std::thread abandoning([&] { filled.Abandon(); });
-    VectorSink sink;
+    MemorySink sink;
     EXPECT_FALSE(pictures::EncodePng({picture.Rows(), &filled, -1, {}}, sink));
     abandoning.join();
 }

@@ -456,7 +456,7 @@ TEST(TiffCodec, AFailingSinkFailsTheResult)
 {
     const PaddedPicture picture(50, 40);
     MemorySink sink;
-    sink.FailAt = 10;
+    sink.FailOnWrite = 1;
     EXPECT_FALSE(EncodeTiff({picture.Rows(), nullptr, -1, {}}, sink));
 }
 

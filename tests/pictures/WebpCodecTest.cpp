@@ -215,7 +215,7 @@ TEST(WebpCodec, ResultsWaitForTheirRowsAndFailWhenTheFillingIsAbandonedOrTheSink
     EXPECT_TRUE(sink.Written.empty());
     for (int quality : {-1, 50}) {
         MemorySink failing;
-        failing.FailAt = 100;
+        failing.FailOnWrite = 1;
         EXPECT_FALSE(EncodeWebp({picture.Rows(), nullptr, quality, {}}, failing));
     }
 }

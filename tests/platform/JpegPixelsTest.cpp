@@ -7,7 +7,7 @@
 #include "imaging/Orientation.h"
 #include "pictures/Codecs.h"
 #include "platform/BitmapFiles.h"
-#include "tests/pictures/JpegTestSupport.h"
+#include "tests/pictures/MemoryStreams.h"
 #include "tests/platform/PhotoFiles.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ std::uint64_t PixelHash(const TBitmap& bitmap)
     std::vector<std::uint8_t> bytes;
     for (int y = 0; y < bitmap.Height(); ++y)
         bytes.insert(bytes.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + 3 * bitmap.Width());
-    return codec_test::Fnv1a(bytes);
+    return memory_streams::Fnv1a(bytes);
 }
 
 struct PinnedJpeg {
@@ -88,15 +88,15 @@ TEST(JpegPixels, TheCodecGivesThePinnedPixels)
 {
     for (const PinnedJpeg& jpeg : PinnedJpegs()) {
         SCOPED_TRACE(jpeg.Name);
-        codec_test::VectorSource source({jpeg.Bytes.begin(), jpeg.Bytes.end()});
-        codec_test::VectorDestination stored;
+        memory_streams::MemorySource source({jpeg.Bytes.begin(), jpeg.Bytes.end()});
+        memory_streams::MemoryDestination stored;
         const pictures::DecodedFacts facts = pictures::DecodeJpeg(source, stored);
         const imaging::PictureSize size = imaging::OrientedSize(stored.Width, stored.Height, facts.Orientation);
-        codec_test::VectorDestination shown;
+        memory_streams::MemoryDestination shown;
         imaging::Orient(stored.Rows(), shown.Start(size.Width, size.Height), facts.Orientation);
         EXPECT_EQ(shown.Width, jpeg.Width);
         EXPECT_EQ(shown.Height, jpeg.Height);
-        EXPECT_EQ(codec_test::Fnv1a(shown.Packed()), jpeg.Hash);
+        EXPECT_EQ(memory_streams::Fnv1a(shown.Packed()), jpeg.Hash);
     }
 }
 

@@ -3,7 +3,7 @@
 // and the colour profile in the same segments.
 #include "pictures/Codecs.h"
 #include "platform/BitmapFiles.h"
-#include "tests/pictures/JpegTestSupport.h"
+#include "tests/pictures/MemoryStreams.h"
 #include "tests/platform/PhotoFiles.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +36,9 @@ QByteArray CodecWriter(const QImage& image, int quality, const QByteArray& profi
     const QImage bgr = image.convertToFormat(QImage::Format_BGR888);
     const imaging::ConstPixelRows rows{bgr.constBits(), bgr.bytesPerLine(), bgr.width(), bgr.height()};
     const auto* icc = reinterpret_cast<const std::uint8_t*>(profile.constData());
-    codec_test::VectorSink sink;
+    memory_streams::MemorySink sink;
     EXPECT_TRUE(pictures::EncodeJpeg({rows, nullptr, quality, {icc, static_cast<std::size_t>(profile.size())}}, sink));
-    return QByteArray(reinterpret_cast<const char*>(sink.Bytes.data()), static_cast<qsizetype>(sink.Bytes.size()));
+    return QByteArray(reinterpret_cast<const char*>(sink.Written.data()), static_cast<qsizetype>(sink.Written.size()));
 }
 
 TEST(JpegWriting, TheCodecWritesTheBytesOfTheEarlierWriter)

@@ -2,7 +2,7 @@
 // of resources (never as an invalid file), writing fails, and nothing is
 // left half done.
 #include "tests/pictures/PngPictures.h"
-#include "tests/pictures/PngTestSupport.h"
+#include "tests/pictures/MemoryStreams.h"
 #include "tests/platform/AllocationFault.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@ TEST(PngMemory, ADecodingThatRunsShortOfMemoryAnywhereFailsAsOutOfResources)
             file = picture.File;
     for (long allowed = 0;; ++allowed) {
         SCOPED_TRACE(allowed);
-        png_test::VectorSource source(file);
-        png_test::VectorDestination destination;
+        memory_streams::MemorySource source(file);
+        memory_streams::MemoryDestination destination;
         bool ran = false, failed = false;
         try {
             const AllocationFault fault(allowed);
@@ -49,12 +49,12 @@ TEST(PngMemory, AnEncodingThatRunsShortOfMemoryAnywhereFails)
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<std::uint8_t>(i * 7);
     const pictures::Encoding picture{{pixels.data(), 3 * width, width, height}, nullptr, -1, SmallRgbProfile()};
-    png_test::VectorSink whole;
+    memory_streams::MemorySink whole;
     ASSERT_TRUE(pictures::EncodePng(picture, whole));
     for (long allowed = 0;; ++allowed) {
         SCOPED_TRACE(allowed);
-        png_test::VectorSink sink;
-        sink.Bytes.reserve(whole.Bytes.size());  // the sink's own memory is had before
+        memory_streams::MemorySink sink;
+        sink.Written.reserve(whole.Written.size());  // the sink's own memory is had before
         bool written, failed;
         {
             const AllocationFault fault(allowed);
@@ -63,7 +63,7 @@ TEST(PngMemory, AnEncodingThatRunsShortOfMemoryAnywhereFails)
         }
         EXPECT_EQ(written, !failed);
         if (!failed) {
-            EXPECT_EQ(sink.Bytes, whole.Bytes);
+            EXPECT_EQ(sink.Written, whole.Written);
             break;
         }
     }
