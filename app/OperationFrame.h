@@ -19,11 +19,7 @@ struct OperationControl {
     QAbstractButton* Button = nullptr;
     QScrollBar* Slider = nullptr;
     const imaging::Operation* Operation = nullptr;
-    // The value control's operation runs with: its slider's position, its text
-// box read as a whole number (raising what StrToInt raises), or 0.
-int OperationValue(const OperationControl& control);
-
-// The empty-picture guard applies.
+    // The empty-picture guard applies.
     bool Guarded = false;
     // Where the operation's value comes from: a slider's position, or a text
     // box read as a whole number; neither for an operation without a value.
