@@ -78,14 +78,8 @@ TEST_F(WindowTest, ResultBecomesTheSourceByKeyMenuAndDrag)
         },
         [&] {
             const std::unique_ptr<QMimeData> data = ResultDragData(form.Image2->Picture()->Bitmap());
-            const QPoint over = form.Image1->geometry().center();
-            QDragEnterEvent enter(over, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(&form, &enter);
-            ASSERT_TRUE(enter.isAccepted());
-            QDropEvent drop(over, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(&form, &drop);
-            EXPECT_TRUE(drop.isAccepted());
-            Settle();  // taken once the drop is over
+            EXPECT_TRUE(DropOnSource(data.get()));
+            Settle();
         },
     };
     for (const auto& way : ways) {

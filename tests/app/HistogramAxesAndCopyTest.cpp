@@ -16,13 +16,6 @@
 
 namespace {
 
-void Activate(QWidget& window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-}
-
 HistogramWindow* OpenHistogram(TForm1& form)
 {
     HistogramWindow* window = HistogramWindow::ShowFor(&form);
@@ -145,7 +138,7 @@ TEST_F(WindowTest, HistogramReadoutShowsTheLevelAndEachShownCurvesCountUnderTheM
     const QRgb pixels[] = {qRgb(50, 60, 70), qRgb(50, 61, 80), qRgb(90, 60, 70), qRgb(50, 60, 50)};
     Load(BitmapOf({{pixels[0], pixels[1], pixels[2], pixels[3]}}));
     HistogramWindow* window = OpenHistogram(form);
-    Activate(*window);
+    ActivateWindow(*window);
     HistogramChart* chart = window->SourceChart;
     const auto grayCount = [&](int level) {
         int count = 0;
@@ -182,7 +175,7 @@ TEST_F(WindowTest, HistogramCtrlCCopiesTheLinesAsTextAndTheChartsAsAnImage)
     Load(OneColour(30, 20, qRgb(200, 120, 40)));
     form.Button13->click();  // negative
     HistogramWindow* window = OpenHistogram(form);
-    Activate(*window);
+    ActivateWindow(*window);
     QGuiApplication::clipboard()->clear();
 
     QWidget* focus = QApplication::focusWidget();
@@ -205,7 +198,7 @@ TEST_F(WindowTest, HistogramCtrlCCopiesTheLinesAsTextAndTheChartsAsAnImage)
     }
 
     // In the main window Ctrl+C copies the result pane's picture.
-    Activate(form);
+    ActivateWindow(form);
     QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
     const QMimeData* picture = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(picture, nullptr);

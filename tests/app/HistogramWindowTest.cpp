@@ -19,13 +19,6 @@
 
 namespace {
 
-void Activate(QWidget& window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-}
-
 QList<HistogramWindow*> HistogramWindowsOf(TForm1& form)
 {
     return form.findChildren<HistogramWindow*>();
@@ -127,7 +120,7 @@ QPoint PointOfLevel(const HistogramChart& chart, int level)
 
 TEST_F(WindowTest, CtrlHAndHInAViewerOpenOneHistogramWindow)
 {
-    Activate(form);
+    ActivateWindow(form);
     QTest::keyClick(&form, Qt::Key_H, Qt::ControlModifier);
     ASSERT_EQ(HistogramWindowsOf(form).size(), 1);
     HistogramWindow* window = HistogramWindowsOf(form).front();
@@ -232,7 +225,7 @@ TEST_F(WindowTest, ThresholdLineAndScrollBar1MoveEachOther)
 {
     Load(Ramp(64, 48));
     HistogramWindow* window = OpenHistogram(form);
-    Activate(*window);
+    ActivateWindow(*window);
     HistogramChart* chart = window->SourceChart;
     ASSERT_EQ(chart->Threshold(), 125);
 

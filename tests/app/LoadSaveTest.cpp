@@ -1,11 +1,18 @@
 #include "tests/app/WindowFixture.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <functional>
 
 namespace {
 
 const TBitmap First = BitmapOf({{qRgb(10, 20, 30), qRgb(40, 50, 60)}});
 const TBitmap Second = BitmapOf({{qRgb(200, 0, 0)}, {qRgb(0, 200, 0)}});
+const TBitmap Picture = BitmapOf({{qRgb(10, 20, 30), qRgb(200, 100, 50)}, {qRgb(0, 0, 0), qRgb(255, 255, 255)}});
 
 }  // namespace
 
@@ -154,4 +161,49 @@ TEST_F(WindowTest, SaveThatCannotCreateItsFileIsReportedAndChangesNothing)
     EXPECT_FALSE(QFile::exists(nowhere));
     EXPECT_EQ(ReadFile(saved), before);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList({QStringLiteral("saved.bmp"), QStringLiteral("source.bmp")}));
+}
+
+// Laod, Ctrl+O, a drop, a file named at start and a file name or URI pasted
+// all load through the same path: the same picture, the same reports, the source kept on a failure.
+TEST_F(WindowTest, EveryWayInLoadsAndReportsAsLaod)
+{
+    ActivateWindow(form);
+    Picture.SaveToFile(Path(QStringLiteral("picture.bmp")));
+    WriteFile(Path(QStringLiteral("words.bmp")), "not a picture at all");
+    const QString missing = Path(QStringLiteral("missing.bmp"));
+
+    const struct {
+        const char* Way;
+        std::function<void(const QString&)> Load;
+    } ways[] = {
+        {"Laod", [&](const QString& name) { dialogs.FileNames = {name}; form.Button1->click(); }},
+        {"Ctrl+O", [&](const QString& name) { dialogs.FileNames = {name}; QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier); }},
+        {"drop", [&](const QString& name) { QMimeData data; data.setUrls({QUrl::fromLocalFile(name)}); EXPECT_TRUE(DropOnSource(&data)); }},
+        {"at start", [&](const QString& name) { form.LoadGivenFile(name); }},
+        {"pasted name", [&](const QString& name) { QGuiApplication::clipboard()->setText(name + "\n"); QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier); }},
+        {"pasted URI", [&](const QString& name) { QGuiApplication::clipboard()->setText(QUrl::fromLocalFile(name).toString()); QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier); }},
+        {"pasted file", [&](const QString& name) { auto* data = new QMimeData; data->setUrls({QUrl::fromLocalFile(name)}); QGuiApplication::clipboard()->setMimeData(data); QTest::keyClick(&form, Qt::Key_V, Qt::ControlModifier); }},
+    };
+    const struct {
+        QString FileName;
+        bool Loads;
+        QString Report;
+    } cases[] = {
+        {Path(QStringLiteral("picture.bmp")), true, {}},
+        {Path(QStringLiteral("notes.txt")), false, QStringLiteral("Unknown picture file extension (.txt)")},
+        {missing, false, QStringLiteral("Cannot open file %1.").arg(missing)},
+        {Path(QStringLiteral("words.bmp")), false, QStringLiteral("Bitmap image is not valid.")},
+    };
+    for (const auto& way : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(way.Way);
+            SCOPED_TRACE(c.FileName.toStdString());
+            form.Image1->Picture()->Assign(Earlier);
+            dialogs.Errors.clear();
+            way.Load(c.FileName);
+            EXPECT_TRUE(SameBitmap(Source(), c.Loads ? Picture : Earlier));
+            EXPECT_EQ(dialogs.Errors, c.Report.isEmpty() ? QStringList() : QStringList(c.Report));
+        }
+    }
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
 }

@@ -26,19 +26,6 @@
 
 namespace {
 
-// Drops data on the window, as a file manager would, and lets the load
-// that follows run.
-void Drop(TForm1& form, const QMimeData* data)
-{
-    const QPoint over = form.Image1->geometry().center();
-    QDragEnterEvent enter(over, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(over, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &drop);
-    QCoreApplication::processEvents();
-}
-
 // The program's arguments as the system hands them over.
 QStringList ArgumentsOf(std::initializer_list<QByteArray> arguments)
 {
@@ -75,7 +62,7 @@ TEST_F(WindowTest, ANameThatIsNotUtf8OpensFromTheCommandLineAndADrop)
          [&](const QByteArray& bytes) {
              QMimeData data;
              data.setUrls({QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"))});
-             Drop(form, &data);
+             EXPECT_TRUE(DropOnSource(&data));
          }},
     };
     for (const auto& way : ways) {

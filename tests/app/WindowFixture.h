@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +39,22 @@ protected:
         window.show();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // Drags data over the source pane and drops it there, as a file manager
+    // would, and lets what the drop starts run; returns whether the window
+    // took the drag.
+    bool DropOnSource(const QMimeData* data)
+    {
+        const QPoint over = form.Image1->geometry().center();
+        QDragEnterEvent enter(over, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(over, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &drop);
+        QCoreApplication::processEvents();  // the picture is loaded once the drop is over
+        return drop.isAccepted();
     }
 
     const TBitmap& Source() const { return form.Image1->Picture()->Bitmap(); }
