@@ -10,13 +10,6 @@ using pictures::DecodeHeif;
 
 namespace {
 
-// A picture made by code, as a PNG, in the folder.
-void WritePng(const ToolFolder& folder, const TestPicture& picture)
-{
-    WriteFileBytes(folder / "in.ppm", PpmOf(picture.Width, picture.Height, picture.Pixels));
-    ASSERT_TRUE(folder.Run("convert in.ppm in.png"));
-}
-
 struct Encoding {
     const char* Name;
     const char* Command;  // in.png to out, which the reference decodes
@@ -69,21 +62,6 @@ TEST(HeifCodec, TellsTheColourProfile)
     EXPECT_TRUE(facts.ColourProfile.empty());
 }
 
-CodecFailure::Reason FailureOf(const Bytes& file, MemoryDestination& destination)
-{
-    CapturedStandardError printed;
-    MemorySource source(file);
-    CodecFailure::Reason reason{};
-    try {
-        DecodeHeif(source, destination);
-        ADD_FAILURE() << "decoded";
-    } catch (const CodecFailure& failure) {
-        reason = failure.What;
-    }
-    EXPECT_EQ(printed.Text(), "");
-    return reason;
-}
-
 TEST(HeifCodec, CutOrBrokenFilesAreInvalidWithNothingPrinted)
 {
     const TestPicture picture(64, 48);
@@ -96,7 +74,7 @@ TEST(HeifCodec, CutOrBrokenFilesAreInvalidWithNothingPrinted)
         for (std::size_t size : {std::size_t{0}, std::size_t{12}, std::size_t{100}, file.size() / 2, file.size() - 1}) {
             SCOPED_TRACE(size);
             MemoryDestination destination;
-            EXPECT_EQ(FailureOf(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)), destination),
+            EXPECT_EQ(FailureOf(DecodeHeif, Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)), destination),
                       CodecFailure::Invalid);
         }
         // The coded picture damaged, the boxes that describe it intact.
@@ -106,7 +84,7 @@ TEST(HeifCodec, CutOrBrokenFilesAreInvalidWithNothingPrinted)
         ASSERT_LT(data, damaged.end());
         std::fill(data, damaged.end(), 0xFF);
         MemoryDestination destination;
-        EXPECT_EQ(FailureOf(damaged, destination), CodecFailure::Invalid);
+        EXPECT_EQ(FailureOf(DecodeHeif, damaged, destination), CodecFailure::Invalid);
     }
 }
 
@@ -162,7 +140,7 @@ TEST(HeifCodec, ASizeTheBytesCannotHoldIsRefusedBeforeStartAndOneBeyondTheBoundI
     ASSERT_TRUE(folder.Run("avifenc -s 8 in.png -o out.avif"));
     const Bytes file = ReadFileBytes(folder / "out.avif");
     MemoryDestination destination;
-    EXPECT_EQ(FailureOf(ClaimingSize(file, 30000, 30000), destination), CodecFailure::Invalid);
+    EXPECT_EQ(FailureOf(DecodeHeif, ClaimingSize(file, 30000, 30000), destination), CodecFailure::Invalid);
     EXPECT_EQ(destination.Starts, 0);
     // Beyond what libheif takes, or beyond the picture bound: never Start's
     // pixels, "Out of system resources" from one or the other.

@@ -243,6 +243,16 @@ private:
     std::filesystem::path path_;
 };
 
+// A picture made by code as in.png in the folder, for the reference tools
+// (with alpha when asked).
+inline void WritePng(const ToolFolder& folder, const TestPicture& picture, bool alpha = false)
+{
+    WriteFileBytes(folder / "in.ppm", PpmOf(picture.Width, picture.Height, picture.Pixels));
+    // Alpha from a gradient, with the colour under it kept as it was.
+    const std::string withAlpha = alpha ? " -alpha set -channel A -fx 'i/w' +channel" : "";
+    ASSERT_TRUE(folder.Run("convert in.ppm" + withAlpha + " in.png"));
+}
+
 // Decodes bytes with decode into a new destination.
 template <typename Decode>
 MemoryDestination Decoded(Decode decode, const Bytes& bytes, pictures::DecodedFacts* facts = nullptr)
@@ -304,5 +314,22 @@ private:
     int saved_;
     std::FILE* file_;
 };
+
+// What decoding file with decode throws, with nothing printed.
+template <typename Decode>
+pictures::CodecFailure::Reason FailureOf(Decode decode, const Bytes& file, MemoryDestination& destination)
+{
+    CapturedStandardError printed;
+    MemorySource source(file);
+    pictures::CodecFailure::Reason reason{};
+    try {
+        decode(source, destination);
+        ADD_FAILURE() << "decoded";
+    } catch (const pictures::CodecFailure& failure) {
+        reason = failure.What;
+    }
+    EXPECT_EQ(printed.Text(), "");
+    return reason;
+}
 
 }  // namespace memory_streams

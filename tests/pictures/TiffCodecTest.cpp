@@ -258,22 +258,6 @@ TEST(TiffCodec, TellsTheOrientationAndTheColourProfileAndLeavesThePixelsAsStored
     EXPECT_EQ(decoded.Packed(), Bytes({3, 2, 1, 6, 5, 4}));
 }
 
-// What decoding bytes throws, with nothing printed.
-CodecFailure::Reason FailureOf(const Bytes& file, MemoryDestination& destination)
-{
-    CapturedStandardError printed;
-    MemorySource source(file);
-    CodecFailure::Reason reason{};
-    try {
-        DecodeTiff(source, destination);
-        ADD_FAILURE() << "decoded";
-    } catch (const CodecFailure& failure) {
-        reason = failure.What;
-    }
-    EXPECT_EQ(printed.Text(), "");
-    return reason;
-}
-
 TEST(TiffCodec, CutOrBrokenFilesAreInvalidWithNothingPrinted)
 {
     const TiffLayout layout{"rgb8Lzw", 8, 3, 0, false, Lzw, 0, 0, 4, false};
@@ -282,15 +266,15 @@ TEST(TiffCodec, CutOrBrokenFilesAreInvalidWithNothingPrinted)
     for (std::size_t size : {std::size_t{0}, std::size_t{7}, file.size() / 3, file.size() / 2, file.size() - 1}) {
         SCOPED_TRACE(size);
         MemoryDestination destination;
-        EXPECT_EQ(FailureOf(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)), destination),
+        EXPECT_EQ(FailureOf(DecodeTiff, Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)), destination),
                   CodecFailure::Invalid);
     }
     // Strip data damaged in place: the directory intact, the LZW codes not.
     Bytes damaged = file;
     std::fill(damaged.begin() + 8, damaged.begin() + 200, 0xFF);
     MemoryDestination destination;
-    EXPECT_EQ(FailureOf(damaged, destination), CodecFailure::Invalid);
-    EXPECT_EQ(FailureOf(Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0}, destination), CodecFailure::Invalid);
+    EXPECT_EQ(FailureOf(DecodeTiff, damaged, destination), CodecFailure::Invalid);
+    EXPECT_EQ(FailureOf(DecodeTiff, Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0}, destination), CodecFailure::Invalid);
 }
 
 TEST(TiffCodec, ASizeTheBytesCannotHoldIsRefusedBeforeItsPixelsAndOneBeyondTheBoundReachesTheDestination)

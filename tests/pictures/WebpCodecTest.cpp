@@ -10,15 +10,6 @@ using pictures::DecodeWebp;
 
 namespace {
 
-// A picture made by code, as a PNG (with alpha when asked), in the folder.
-void WritePng(const ToolFolder& folder, const TestPicture& picture, bool alpha = false)
-{
-    WriteFileBytes(folder / "in.ppm", PpmOf(picture.Width, picture.Height, picture.Pixels));
-    // Alpha from a gradient, with the colour under it kept as it was.
-    const std::string withAlpha = alpha ? " -alpha set -channel A -fx 'i/w' +channel" : "";
-    ASSERT_TRUE(folder.Run("convert in.ppm" + withAlpha + " in.png"));
-}
-
 struct Encoder {
     const char* Name;
     const char* Options;  // cwebp's
@@ -85,21 +76,6 @@ TEST(WebpCodec, RowsArriveAsTheBytesDo)
     EXPECT_LT(decoded.ArrivedRows.front(), picture.Height);
 }
 
-CodecFailure::Reason FailureOf(const Bytes& file, MemoryDestination& destination)
-{
-    CapturedStandardError printed;
-    MemorySource source(file);
-    CodecFailure::Reason reason{};
-    try {
-        DecodeWebp(source, destination);
-        ADD_FAILURE() << "decoded";
-    } catch (const CodecFailure& failure) {
-        reason = failure.What;
-    }
-    EXPECT_EQ(printed.Text(), "");
-    return reason;
-}
-
 TEST(WebpCodec, CutOrBrokenFilesAreInvalidWithNothingPrinted)
 {
     const TestPicture picture(64, 48);
@@ -112,13 +88,13 @@ TEST(WebpCodec, CutOrBrokenFilesAreInvalidWithNothingPrinted)
         for (std::size_t size : {std::size_t{0}, std::size_t{12}, std::size_t{40}, file.size() / 2, file.size() - 1}) {
             SCOPED_TRACE(size);
             MemoryDestination destination;
-            EXPECT_EQ(FailureOf(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)), destination),
+            EXPECT_EQ(FailureOf(DecodeWebp, Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)), destination),
                       CodecFailure::Invalid);
         }
         Bytes damaged = file;
         std::fill(damaged.begin() + 40, damaged.end(), 0x55);
         MemoryDestination destination;
-        EXPECT_EQ(FailureOf(damaged, destination), CodecFailure::Invalid);
+        EXPECT_EQ(FailureOf(DecodeWebp, damaged, destination), CodecFailure::Invalid);
     }
 }
 
@@ -132,7 +108,7 @@ TEST(WebpCodec, AHeaderThatClaimsMorePixelsThanItsBytesCanHoldIsRefusedBeforeSta
         file.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
     file.resize(30, 0);
     MemoryDestination destination;
-    EXPECT_EQ(FailureOf(file, destination), CodecFailure::Invalid);
+    EXPECT_EQ(FailureOf(DecodeWebp, file, destination), CodecFailure::Invalid);
     EXPECT_EQ(destination.Starts, 0);
 }
 
@@ -257,7 +233,7 @@ TEST(WebpCodec, AColourProfileIsCarriedInResultsAndToldWhenRead)
     EXPECT_EQ(facts.ColourProfile, large);
     // Cut inside the profile: invalid.
     MemoryDestination destination;
-    EXPECT_EQ(FailureOf(Bytes(big.Written.begin(), big.Written.begin() + 50000), destination), CodecFailure::Invalid);
+    EXPECT_EQ(FailureOf(DecodeWebp, Bytes(big.Written.begin(), big.Written.begin() + 50000), destination), CodecFailure::Invalid);
 }
 
 }  // namespace
