@@ -43,6 +43,17 @@ int DifferenceLevel(int a, int b)
 
 const QPoint Places[] = {{0, 0}, {63, 47}, {20, 33}, {41, 5}, {10, 40}};
 
+// Each of Places the canvas shows on screen shows picture's pixel there.
+void ExpectShownPlacesOf(PictureCanvas& canvas, const TBitmap& picture)
+{
+    const QImage shown = Grab(canvas);
+    for (const QPoint& p : Places) {
+        if (shown.rect().contains(DevicePointOf(canvas, p.x(), p.y()))) {
+            EXPECT_EQ(ShownAt(shown, canvas, p.x(), p.y()), PixelOf(picture, p.x(), p.y())) << p.x() << ", " << p.y();
+        }
+    }
+}
+
 // Returns once the difference the view asked for is made and shown.
 void WaitForDifference(PictureCanvas& canvas)
 {
@@ -70,21 +81,11 @@ TEST_F(WindowTest, HoldingSpaceShowsTheOtherPaneAtTheSamePlace)
     EXPECT_EQ(viewer->CompareStatus->text(), "Showing the result");
     EXPECT_EQ(canvas.Origin(), origin);
     EXPECT_EQ(canvas.Scale(), scale);
-    QImage shown = Grab(canvas);
-    for (const QPoint& p : Places) {
-        if (shown.rect().contains(DevicePointOf(canvas, p.x(), p.y()))) {
-            EXPECT_EQ(ShownAt(shown, canvas, p.x(), p.y()), PixelOf(Result(), p.x(), p.y())) << p.x() << ", " << p.y();
-        }
-    }
+    ExpectShownPlacesOf(canvas, Result());
 
     QTest::keyRelease(&canvas, Qt::Key_Space);
     EXPECT_EQ(canvas.Shown(), PictureCanvas::Showing::OwnPicture);
-    shown = Grab(canvas);
-    for (const QPoint& p : Places) {
-        if (shown.rect().contains(DevicePointOf(canvas, p.x(), p.y()))) {
-            EXPECT_EQ(ShownAt(shown, canvas, p.x(), p.y()), PixelOf(Source(), p.x(), p.y())) << p.x() << ", " << p.y();
-        }
-    }
+    ExpectShownPlacesOf(canvas, Source());
 }
 
 TEST_F(WindowTest, SSplitsSourceLeftAndResultRightAtADividerThatFollowsADrag)
