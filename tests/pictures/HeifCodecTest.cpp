@@ -177,16 +177,14 @@ TEST(HeifCodec, PicturesDecodeOnSeveralThreadsAtOnceAsOnOne)
     }
 }
 
-TEST(HeifCodec, TheDestinationsRefusalPassesThrough)
+TEST(HeifCodec, TheSourcesAndTheDestinationsFailuresPassThrough)
 {
     const TestPicture picture(16, 16);
     ToolFolder folder;
     WritePng(folder, picture);
     ASSERT_TRUE(folder.Run("heif-enc -q 50 in.png -o out.heic"));
-    MemoryDestination refusing;
-    refusing.Refuse = true;
-    MemorySource source(ReadFileBytes(folder / "out.heic"));
-    EXPECT_THROW(DecodeHeif(source, refusing), StartRefused);
+    const Bytes file = ReadFileBytes(folder / "out.heic");
+    ExpectTheEndsFailuresPassThrough(DecodeHeif, file, {0, file.size() / 2});
 }
 
 }  // namespace

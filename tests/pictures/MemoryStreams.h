@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -330,6 +331,29 @@ pictures::CodecFailure::Reason FailureOf(Decode decode, const Bytes& file, Memor
     }
     EXPECT_EQ(printed.Text(), "");
     return reason;
+}
+
+// A destination's refusal and a source's failure after each of failAt bytes
+// come out of decoding file with decode as they are.
+template <typename Decode>
+void ExpectTheEndsFailuresPassThrough(Decode decode, const Bytes& file, std::initializer_list<std::size_t> failAt)
+{
+    MemoryDestination refusing;
+    refusing.Refuse = true;
+    MemorySource source(file);
+    EXPECT_THROW(decode(source, refusing), StartRefused);
+    for (std::size_t at : failAt) {
+        SCOPED_TRACE("failing after " + std::to_string(at) + " bytes");
+        MemorySource failing(file);
+        failing.FailAt = at;
+        MemoryDestination destination;
+        try {
+            decode(failing, destination);
+            ADD_FAILURE() << "decoded";
+        } catch (const pictures::CodecFailure& failure) {
+            EXPECT_EQ(failure.What, pictures::CodecFailure::ReadFailed);
+        }
+    }
 }
 
 }  // namespace memory_streams

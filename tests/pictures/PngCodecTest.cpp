@@ -22,7 +22,7 @@ using namespace png_pictures;
 using memory_streams::MemoryDestination;
 using memory_streams::MemorySink;
 using memory_streams::MemorySource;
-using memory_streams::StartRefused;
+using memory_streams::ExpectTheEndsFailuresPassThrough;
 using pictures::CodecFailure;
 
 // The reason decoding bytes fails with, or none when it succeeds.
@@ -151,22 +151,7 @@ TEST(PngCodec, ABrokenOrHostileFileIsRefusedWithItsReason)
 TEST(PngCodec, AFailingSourceOrARefusedPictureEndsTheDecodingWithTheirOwnFailure)
 {
     const Bytes file = PngFile(64, 64, 8, Rgb, Walk(3 * 64 * 64, 8));
-    for (std::size_t failAt : {std::size_t{0}, std::size_t{20}, file.size() / 2}) {
-        SCOPED_TRACE(failAt);
-        MemorySource source(file);
-        source.FailAt = failAt;
-        MemoryDestination destination;
-        try {
-            pictures::DecodePng(source, destination);
-            ADD_FAILURE() << "decoded";
-        } catch (const CodecFailure& failure) {
-            EXPECT_EQ(failure.What, CodecFailure::ReadFailed);
-        }
-    }
-    MemorySource source(file);
-    MemoryDestination refusing;
-    refusing.Refuse = true;
-    EXPECT_THROW(pictures::DecodePng(source, refusing), StartRefused);
+    ExpectTheEndsFailuresPassThrough(pictures::DecodePng, file, {0, 20, file.size() / 2});
 }
 
 namespace {

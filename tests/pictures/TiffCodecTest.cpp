@@ -314,19 +314,7 @@ TEST(TiffCodec, TheSourcesAndTheDestinationsFailuresPassThroughAndAPipeReadsAsAF
 {
     const TiffLayout layout{"rgb8", 8, 3, 0, false, None, 0, 0, 5, false};
     const Bytes file = TiffOf(layout, 9, 9, SamplesOf(9, 9, 3, 8));
-    MemoryDestination refusing;
-    refusing.Refuse = true;
-    MemorySource source(file);
-    EXPECT_THROW(DecodeTiff(source, refusing), StartRefused);
-    MemorySource failing(file);
-    failing.FailAt = 100;
-    MemoryDestination destination;
-    try {
-        DecodeTiff(failing, destination);
-        ADD_FAILURE() << "decoded";
-    } catch (const CodecFailure& failure) {
-        EXPECT_EQ(failure.What, CodecFailure::ReadFailed);
-    }
+    ExpectTheEndsFailuresPassThrough(DecodeTiff, file, {100});
     // A pipe's bytes, whose size is not known, decode as a file's.
     MemorySource pipe(file);
     pipe.AsPipe = true;

@@ -119,19 +119,7 @@ TEST(WebpCodec, TheSourcesAndTheDestinationsFailuresPassThroughAndAPipeReadsAsAF
     WritePng(folder, picture);
     ASSERT_TRUE(folder.Run("cwebp -lossless in.png -o out.webp"));
     const Bytes file = ReadFileBytes(folder / "out.webp");
-    MemoryDestination refusing;
-    refusing.Refuse = true;
-    MemorySource source(file);
-    EXPECT_THROW(DecodeWebp(source, refusing), StartRefused);
-    MemorySource failing(file);
-    failing.FailAt = file.size() / 2;
-    MemoryDestination destination;
-    try {
-        DecodeWebp(failing, destination);
-        ADD_FAILURE() << "decoded";
-    } catch (const CodecFailure& failure) {
-        EXPECT_EQ(failure.What, CodecFailure::ReadFailed);
-    }
+    ExpectTheEndsFailuresPassThrough(DecodeWebp, file, {file.size() / 2});
     MemorySource pipe(file);
     pipe.AsPipe = true;
     MemoryDestination fromPipe;
