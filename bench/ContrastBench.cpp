@@ -11,24 +11,11 @@
 
 namespace {
 
-void Run(benchmark::State& state, void (*operation)(const imaging::PixelRows&))
-{
-    RunOnWorkingCopy(state, operation);
-}
-
 BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Run, ColourContrast, imaging::ColourContrast)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Run, GrayContrast, imaging::GrayContrast)->Unit(benchmark::kMillisecond);
 
 #ifdef BMPLAB_WITH_OPENCV
-void OpenCV(benchmark::State& state, void (*operation)(cv::Mat&))
-{
-    RunOnWorkingCopy(state, [operation](const imaging::PixelRows& r) {
-        cv::Mat picture = AsMat(r);
-        operation(picture);
-    });
-}
-
 // 2t - m for each channel about its mean.
 void OpenCvColourContrast(cv::Mat& picture)
 {

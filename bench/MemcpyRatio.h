@@ -44,10 +44,25 @@ void RunOnWorkingCopy(benchmark::State& state, Operation operation)
     state.counters["per_memcpy"] = running / copying;
 }
 
+// One of our operations on the working copy.
+inline void Run(benchmark::State& state, void (*operation)(const imaging::PixelRows&))
+{
+    RunOnWorkingCopy(state, operation);
+}
+
 #ifdef BMPLAB_WITH_OPENCV
 // The rows as an OpenCV matrix over the same bytes.
 inline cv::Mat AsMat(const imaging::PixelRows& rows)
 {
     return cv::Mat(rows.Height, rows.Width, CV_8UC3, rows.Row0, static_cast<std::size_t>(rows.Stride));
+}
+
+// The same work done by OpenCV on the working copy.
+inline void OpenCV(benchmark::State& state, void (*operation)(cv::Mat&))
+{
+    RunOnWorkingCopy(state, [operation](const imaging::PixelRows& r) {
+        cv::Mat picture = AsMat(r);
+        operation(picture);
+    });
 }
 #endif

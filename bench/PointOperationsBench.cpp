@@ -11,11 +11,6 @@
 
 namespace {
 
-void Run(benchmark::State& state, void (*operation)(const imaging::PixelRows&))
-{
-    RunOnWorkingCopy(state, operation);
-}
-
 BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Run, Grayscale, imaging::Grayscale)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Run, Binarize, [](const imaging::PixelRows& r) { imaging::Binarize(r, 125); })->Unit(benchmark::kMillisecond);
@@ -23,14 +18,6 @@ BENCHMARK_CAPTURE(Run, Brightness, [](const imaging::PixelRows& r) { imaging::Br
 BENCHMARK_CAPTURE(Run, Negative, imaging::Negative)->Unit(benchmark::kMillisecond);
 
 #ifdef BMPLAB_WITH_OPENCV
-void OpenCV(benchmark::State& state, void (*operation)(cv::Mat&))
-{
-    RunOnWorkingCopy(state, [operation](const imaging::PixelRows& r) {
-        cv::Mat picture = AsMat(r);
-        operation(picture);
-    });
-}
-
 // Gray levels out and back into the three channels.
 void OpenCvGrayscale(cv::Mat& picture)
 {
