@@ -91,10 +91,8 @@ TEST(HeifCodec, CutOrBrokenFilesAreInvalidWithNothingPrinted)
 TEST(HeifCodec, DamagedAvifStreamsAreInvalidOrDecodedWithNothingPrinted)
 {
     const TestPicture picture(64, 48);
-    ToolFolder folder;
-    WritePng(folder, picture);
-    ASSERT_TRUE(folder.Run("avifenc -s 8 in.png -o out.avif"));
-    const Bytes file = ReadFileBytes(folder / "out.avif");
+    const Bytes file = EncodedByTool(picture, "avifenc -s 8 in.png -o out.avif", "out.avif");
+    ASSERT_FALSE(file.empty());
     const Bytes mdat{'m', 'd', 'a', 't'};
     const auto found = std::search(file.begin(), file.end(), mdat.begin(), mdat.end());
     const std::size_t data = static_cast<std::size_t>(found - file.begin()) + 4;
@@ -135,10 +133,8 @@ Bytes ClaimingSize(Bytes file, std::uint32_t width, std::uint32_t height)
 TEST(HeifCodec, ASizeTheBytesCannotHoldIsRefusedBeforeStartAndOneBeyondTheBoundIsOutOfResources)
 {
     const TestPicture picture(16, 16);
-    ToolFolder folder;
-    WritePng(folder, picture);
-    ASSERT_TRUE(folder.Run("avifenc -s 8 in.png -o out.avif"));
-    const Bytes file = ReadFileBytes(folder / "out.avif");
+    const Bytes file = EncodedByTool(picture, "avifenc -s 8 in.png -o out.avif", "out.avif");
+    ASSERT_FALSE(file.empty());
     MemoryDestination destination;
     EXPECT_EQ(FailureOf(DecodeHeif, ClaimingSize(file, 30000, 30000), destination), CodecFailure::Invalid);
     EXPECT_EQ(destination.Starts, 0);
@@ -180,10 +176,8 @@ TEST(HeifCodec, PicturesDecodeOnSeveralThreadsAtOnceAsOnOne)
 TEST(HeifCodec, TheSourcesAndTheDestinationsFailuresPassThrough)
 {
     const TestPicture picture(16, 16);
-    ToolFolder folder;
-    WritePng(folder, picture);
-    ASSERT_TRUE(folder.Run("heif-enc -q 50 in.png -o out.heic"));
-    const Bytes file = ReadFileBytes(folder / "out.heic");
+    const Bytes file = EncodedByTool(picture, "heif-enc -q 50 in.png -o out.heic", "out.heic");
+    ASSERT_FALSE(file.empty());
     ExpectTheEndsFailuresPassThrough(DecodeHeif, file, {0, file.size() / 2});
 }
 

@@ -254,6 +254,19 @@ inline void WritePng(const ToolFolder& folder, const TestPicture& picture, bool 
     ASSERT_TRUE(folder.Run("convert in.ppm" + withAlpha + " in.png"));
 }
 
+// picture as a reference tool writes it: command run on in.png in a folder
+// of its own, and the bytes of the file it writes, named written.
+inline Bytes EncodedByTool(const TestPicture& picture, const std::string& command, const std::string& written)
+{
+    const ToolFolder folder;
+    WritePng(folder, picture);
+    if (!folder.Run(command)) {
+        ADD_FAILURE() << "failed: " << command;
+        return {};
+    }
+    return ReadFileBytes(folder / written);
+}
+
 // Decodes bytes with decode into a new destination.
 template <typename Decode>
 MemoryDestination Decoded(Decode decode, const Bytes& bytes, pictures::DecodedFacts* facts = nullptr)

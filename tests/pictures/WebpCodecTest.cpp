@@ -62,10 +62,7 @@ TEST(WebpCodec, RowsArriveAsTheBytesDo)
         noise = noise * 1103515245 + 12345;
         level = static_cast<std::uint8_t>(noise >> 23);
     }
-    ToolFolder folder;
-    WritePng(folder, picture);
-    ASSERT_TRUE(folder.Run("cwebp -lossless -z 0 in.png -o out.webp"));
-    const Bytes file = ReadFileBytes(folder / "out.webp");
+    const Bytes file = EncodedByTool(picture, "cwebp -lossless -z 0 in.png -o out.webp", "out.webp");
     ASSERT_GT(file.size(), 1u << 20);
     MemorySource pipe(file);
     pipe.AsPipe = true;
@@ -115,10 +112,8 @@ TEST(WebpCodec, AHeaderThatClaimsMorePixelsThanItsBytesCanHoldIsRefusedBeforeSta
 TEST(WebpCodec, TheSourcesAndTheDestinationsFailuresPassThroughAndAPipeReadsAsAFile)
 {
     const TestPicture picture(64, 48);
-    ToolFolder folder;
-    WritePng(folder, picture);
-    ASSERT_TRUE(folder.Run("cwebp -lossless in.png -o out.webp"));
-    const Bytes file = ReadFileBytes(folder / "out.webp");
+    const Bytes file = EncodedByTool(picture, "cwebp -lossless in.png -o out.webp", "out.webp");
+    ASSERT_FALSE(file.empty());
     ExpectTheEndsFailuresPassThrough(DecodeWebp, file, {file.size() / 2});
     MemorySource pipe(file);
     pipe.AsPipe = true;
