@@ -18,6 +18,14 @@ QString Picture(const CliFolder& folder)
     return folder.WriteBitmap("in.bmp", 8, 6, pixels);
 }
 
+// The bytes gray writes of Picture to output with the options given.
+QByteArray GrayWritten(CliFolder& folder, const QString& output, const QStringList& options)
+{
+    const CliRun run = folder.Run(QStringList{"gray", Picture(folder), output} + options);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    return folder.Read(output);
+}
+
 // --format overrides the name (which says the kind otherwise: CliTest).
 TEST(CliKinds, FormatOverridesTheName)
 {
@@ -54,12 +62,7 @@ TEST(CliKinds, FormatOverridesTheName)
 TEST(CliKinds, QualitySetsTheJpegQuality)
 {
     CliFolder folder;
-    const QString input = Picture(folder);
-    const auto written = [&](const QStringList& quality) {
-        const CliRun run = folder.Run(QStringList{"gray", input, "out.jpg"} + quality);
-        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-        return folder.Read("out.jpg");
-    };
+    const auto written = [&](const QStringList& quality) { return GrayWritten(folder, "out.jpg", quality); };
     const QByteArray standard = written({});
     EXPECT_EQ(written({"--quality", "92"}), standard);
     EXPECT_LT(written({"--quality", "5"}).size(), written({"--quality=100"}).size());
@@ -104,12 +107,7 @@ TEST(CliKinds, WebpAndTiffHoldTheResultExactly)
 TEST(CliKinds, QualityMakesWebpLossy)
 {
     CliFolder folder;
-    const QString input = Picture(folder);
-    const auto written = [&](const QStringList& quality) {
-        const CliRun run = folder.Run(QStringList{"gray", input, "out.webp"} + quality);
-        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-        return folder.Read("out.webp");
-    };
+    const auto written = [&](const QStringList& quality) { return GrayWritten(folder, "out.webp", quality); };
     // The first chunk says which: VP8L lossless, VP8 (and a space) lossy.
     EXPECT_EQ(written({}).mid(12, 4), "VP8L");
     EXPECT_EQ(written({"--quality", "80"}).mid(12, 4), "VP8 ");
