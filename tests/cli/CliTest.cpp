@@ -29,7 +29,9 @@ struct PointCase {
     QRgb first, second;
 };
 
-TEST(Cli, PointOperationsWriteTheExpectedPixels)
+// For the stretches, channel means 50, 139 and 227 for contrast; gray
+// levels 140 and 104, mean 122, for gray contrast.
+TEST(Cli, PointOperationsAndStretchesWriteTheExpectedPixels)
 {
     const PointCase cases[] = {
         {{"gray"}, qRgb(140, 140, 140), qRgb(104, 104, 104)},
@@ -39,6 +41,8 @@ TEST(Cli, PointOperationsWriteTheExpectedPixels)
         {{"brightness"}, qRgb(200, 250, 255), qRgb(100, 228, 255)},
         {{"brightness", "-d", "-100"}, qRgb(0, 50, 100), qRgb(0, 28, 155)},
         {{"negative"}, qRgb(155, 105, 55), qRgb(255, 127, 0)},
+        {{"contrast"}, qRgb(150, 161, 173), qRgb(0, 117, 255)},
+        {{"gray-contrast"}, qRgb(158, 158, 158), qRgb(86, 86, 86)},
     };
     for (const PointCase& c : cases) {
         CliFolder folder;
