@@ -48,6 +48,9 @@ public:
     // Before Start or StartInOrder, for a file that says how its pixels are
     // to be turned (EXIF, 1 to 8): they are turned after the decoding.
     virtual void Orientation(int /*orientation*/) {}
+    // Before Start or StartInOrder, the ICC profile the file carries (empty
+    // when none), which a writer may need before the first row.
+    virtual void ColourProfile(std::span<const std::uint8_t> /*profile*/) {}
     // Rows 0 to rows - 1 are final; rows only grows, and ends at the height.
     virtual void Arrived(int rows) = 0;
 };
