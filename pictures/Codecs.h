@@ -83,8 +83,9 @@ struct Encoding {
     std::span<const std::uint8_t> ColourProfile;  // ICC to carry; none when empty
 };
 
-// Decoders: every row of destination filled, or a failure thrown
-// (CodecFailure, or what destination throws) with nothing left allocated.
+// Decoders: destination told the orientation and the colour profile, then
+// every row of it filled, or a failure thrown (CodecFailure, or what
+// destination throws) with nothing left allocated.
 DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination);
 DecodedFacts DecodePng(ByteSource& bytes, RowsDestination& destination);
 DecodedFacts DecodeTiff(ByteSource& bytes, RowsDestination& destination);
