@@ -52,8 +52,11 @@ TEST(CliRunWhileDecoding, WritesTheBytesOfARunOnOneThread)
 {
     CliFolder folder;
     WriteSources(folder);
+    // TIFF and WebP sources, as this program writes them.
+    for (const char* source : {"drawing.tif", "drawing.webp"})
+        ASSERT_EQ(RunOnThreads(folder, 1, QString("negative drawing.png ") + source).ExitCode, 0) << source;
     for (const char* chain : {"negative", "gray + binarize -t 100 + brightness -d -40"}) {
-        for (const char* input : {"photo.jpg", "drawing.png", "portrait.jpg"}) {
+        for (const char* input : {"photo.jpg", "drawing.png", "portrait.jpg", "drawing.tif", "drawing.webp"}) {
             for (const char* extension : {"jpg", "png", "webp", "tif"}) {
                 const QString arguments = QString("%1 %2 out.%3").arg(chain, input, extension);
                 SCOPED_TRACE(arguments.toStdString());
