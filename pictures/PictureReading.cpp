@@ -119,5 +119,6 @@ pictures::Picture ReadPictureFile(const std::string& fileName, const PictureKind
 pictures::DecodedFacts DecodePictureFileInto(const std::string& fileName, const PictureKind& kind,
                                              pictures::RowsDestination& destination)
 {
-    return ReadOpenFile(fileName, [&](int fd, std::int64_t size) { return DecodeWithCodecInto(fd, size, kind, destination); });
+    return ReadOpenFile(fileName,
+                        [&](int fd, std::int64_t size) { return DecodeWithCodecInto(fd, size, kind, destination); });
 }

@@ -26,7 +26,10 @@ public:
 
     // On the decoder's thread.
     void Orientation(int orientation) override { upright_ = orientation == 1; }
-    void ColourProfile(std::span<const std::uint8_t> profile) override { profile_.assign(profile.begin(), profile.end()); }
+    void ColourProfile(std::span<const std::uint8_t> profile) override
+    {
+        profile_.assign(profile.begin(), profile.end());
+    }
     imaging::PixelRows Start(int width, int height) override { return HandedOut(pixels_.Start(width, height)); }
     imaging::PixelRows StartInOrder(int width, int height) override
     {

@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -139,8 +141,8 @@ TEST(RewriteWhileDecoding, TheWriterTakesRewrittenRowsWhileTheRestAreDecoded)
     };
     Written written;
     const std::optional<pictures::Picture> left = RewriteWhileDecoding(
-        decoding, Steps, [&](const imaging::ConstPixelRows& rows, const FilledRows& filled, const std::string& profile) {
-            ASSERT_TRUE(filled.WaitFor(0, Height / 2));
+        decoding, Steps, [&](const imaging::ConstPixelRows& rows, const FilledRows& filled, const auto& profile) {
+            EXPECT_TRUE(filled.WaitFor(0, Height / 2));
             std::vector<std::uint8_t> top;
             for (int y = 0; y < Height / 2; ++y)
                 top.insert(top.end(), rows.ScanLine(y), rows.ScanLine(y) + 3 * Width);
@@ -216,7 +218,8 @@ TEST(RewriteWhileDecoding, WhatCannotBeWrittenAsItArrivesComesBackUnwritten)
         for (const int orientation : {1, 6}) {
             if (!threadsRefused && orientation == 1)
                 continue;  // written as it arrives
-            SCOPED_TRACE(std::string(threadsRefused ? "no thread, " : "") + "orientation " + std::to_string(orientation));
+            SCOPED_TRACE(std::string(threadsRefused ? "no thread, " : "") + "orientation "
+                         + std::to_string(orientation));
             std::optional<ThreadsRefused> refused;
             if (threadsRefused)
                 refused.emplace();
