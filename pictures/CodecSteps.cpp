@@ -27,8 +27,7 @@ pictures::Picture ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind
 
 pictures::Picture ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind& kind, ArrivingPixels& arriving)
 {
-    FileByteSource bytes(fd, fileSize);
-    pictures::DecodedFacts facts = DecodeInto(kind.CodecDecoder, bytes, kind.Name, arriving);
+    pictures::DecodedFacts facts = DecodeWithCodecInto(fd, fileSize, kind, arriving);
     // Rows that are turned after the decoding were never handed out: the
     // turned copy is the picture.
     pictures::Picture picture = facts.Orientation == 1
@@ -36,6 +35,13 @@ pictures::Picture ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind
                                     : pictures::Picture(Upright(std::move(*arriving.Pixels()), facts.Orientation));
     picture.SetColourProfile(std::string(facts.ColourProfile.begin(), facts.ColourProfile.end()));
     return picture;
+}
+
+pictures::DecodedFacts DecodeWithCodecInto(int fd, std::int64_t fileSize, const PictureKind& kind,
+                                           pictures::RowsDestination& destination)
+{
+    FileByteSource bytes(fd, fileSize);
+    return DecodeInto(kind.CodecDecoder, bytes, kind.Name, destination);
 }
 
 pictures::Picture DecodeWithCodecOf(std::span<const std::uint8_t> bytes, const PictureKind& kind)

@@ -48,6 +48,9 @@ public:
     // Before Start or StartInOrder, for a file that says how its pixels are
     // to be turned (EXIF, 1 to 8): they are turned after the decoding.
     virtual void Orientation(int /*orientation*/) {}
+    // Before Start or StartInOrder, the ICC profile the file carries (empty
+    // when none), which a writer may need before the first row.
+    virtual void ColourProfile(std::span<const std::uint8_t> /*profile*/) {}
     // Rows 0 to rows - 1 are final; rows only grows, and ends at the height.
     virtual void Arrived(int rows) = 0;
 };
@@ -80,8 +83,9 @@ struct Encoding {
     std::span<const std::uint8_t> ColourProfile;  // ICC to carry; none when empty
 };
 
-// Decoders: every row of destination filled, or a failure thrown
-// (CodecFailure, or what destination throws) with nothing left allocated.
+// Decoders: destination told the orientation and the colour profile, then
+// every row of it filled, or a failure thrown (CodecFailure, or what
+// destination throws) with nothing left allocated.
 DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination);
 DecodedFacts DecodePng(ByteSource& bytes, RowsDestination& destination);
 DecodedFacts DecodeTiff(ByteSource& bytes, RowsDestination& destination);

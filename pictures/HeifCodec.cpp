@@ -86,6 +86,7 @@ DecodedFacts DecodeFile(ByteSource& bytes, RowsDestination& destination)
         throw CodecFailure{CodecFailure::Invalid};
     DecodedFacts facts;
     facts.ColourProfile = ColourProfileOf(handle.get());
+    destination.ColourProfile(facts.ColourProfile);
     const imaging::PixelRows rows = destination.Start(width, height);
 
     // Rotation and mirroring applied; deeper samples reduced to 8 bits by

@@ -166,6 +166,7 @@ DecodedFacts DecodeJpeg(ByteSource& bytes, RowsDestination& destination)
     object.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
 
     destination.Orientation(facts.Orientation);
+    destination.ColourProfile(facts.ColourProfile);
     const imaging::PixelRows rows = destination.StartInOrder(width, height);
     Guarded(decoder, [&] { jpeg_start_decompress(&object); });
 

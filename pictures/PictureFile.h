@@ -110,6 +110,13 @@ pictures::Picture ReadPictureFile(const std::string& fileName, const PictureKind
 // when it started.
 pictures::Picture ReadPictureFile(const std::string& fileName, const PictureKind& kind, ArrivingPixels& arriving);
 
+// Decodes a picture file of a kind read through its codec library (its
+// CodecDecoder) into destination, on the calling thread, the pixels left as
+// stored; raises what ReadPictureFile raises. Returns what the file says
+// beside its pixels, which destination was told before its Start.
+pictures::DecodedFacts DecodePictureFileInto(const std::string& fileName, const PictureKind& kind,
+                                             pictures::RowsDestination& destination);
+
 // Decodes the bytes of a picture file of the given kind. Raises "<Name>
 // image is not valid" when they are no complete picture of that kind (a
 // PNG that claims more pixels than its size can hold included), and "Out of

@@ -86,7 +86,7 @@ namespace {
 // Opens the regular file fileName and reads it with read(fd, size), raising
 // "Cannot open file %s" when it is none or cannot be read.
 template <typename Read>
-pictures::Picture ReadOpenFile(const std::string& fileName, const Read& read)
+auto ReadOpenFile(const std::string& fileName, const Read& read) -> decltype(read(0, std::int64_t{0}))
 {
     // Not blocking, so that a FIFO is refused instead of waited on.
     const FileDescriptor file(open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -114,4 +114,11 @@ pictures::Picture ReadPictureFile(const std::string& fileName, const PictureKind
     return ReadOpenFile(fileName, [&](int fd, std::int64_t size) {
         return kind.CodecDecoder ? ReadWithCodec(fd, size, kind, arriving) : kind.ReadFile(fd, size, kind);
     });
+}
+
+pictures::DecodedFacts DecodePictureFileInto(const std::string& fileName, const PictureKind& kind,
+                                             pictures::RowsDestination& destination)
+{
+    return ReadOpenFile(fileName,
+                        [&](int fd, std::int64_t size) { return DecodeWithCodecInto(fd, size, kind, destination); });
 }

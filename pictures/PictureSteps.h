@@ -24,6 +24,9 @@ pictures::Picture DecodeIcon(std::span<const std::uint8_t> bytes, const PictureK
 pictures::Picture ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind& kind);
 // As ReadWithCodec, the decoder's rows going into arriving as they come.
 pictures::Picture ReadWithCodec(int fd, std::int64_t fileSize, const PictureKind& kind, ArrivingPixels& arriving);
+// The decoder's rows going into destination, left as stored.
+pictures::DecodedFacts DecodeWithCodecInto(int fd, std::int64_t fileSize, const PictureKind& kind,
+                                           pictures::RowsDestination& destination);
 pictures::Picture DecodeWithCodecOf(std::span<const std::uint8_t> bytes, const PictureKind& kind);
 bool WriteWithCodec(int fd, const PictureToWrite& picture);
 

@@ -302,6 +302,7 @@ DecodedFacts DecodePng(ByteSource& bytes, RowsDestination& destination)
     const int height = static_cast<int>(png_get_image_height(png, info));
     const std::size_t rowBytes = png_get_rowbytes(png, info);
 
+    destination.ColourProfile(facts.ColourProfile);
     const imaging::PixelRows rows = destination.StartInOrder(width, height);
     // libpng's rows where they are not the destination's own: one row, or
     // for an interlaced file the whole picture, whose passes each add to it.

@@ -478,6 +478,7 @@ DecodedFacts DecodeFile(ByteSource& bytes, RowsDestination& destination)
                                    static_cast<const std::uint8_t*>(profile) + profileSize);
 
     destination.Orientation(facts.Orientation);
+    destination.ColourProfile(facts.ColourProfile);
     const imaging::PixelRows rows = destination.Start(layout.Width, layout.Height);
     if (layout.Colour != Layout::Other)
         DecodeSamples(tiff.get(), layout, rows, destination);

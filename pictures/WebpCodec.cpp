@@ -196,6 +196,7 @@ DecodedFacts DecodeFile(ByteSource& bytes, RowsDestination& destination)
         throw CodecFailure{CodecFailure::Invalid};
     DecodedFacts facts;
     facts.ColourProfile = ColourProfileOf(bytes, piece);
+    destination.ColourProfile(facts.ColourProfile);
     const imaging::PixelRows rows = destination.Start(features.width, features.height);
 
     // Straight into the destination's rows; an alpha channel is left out,
