@@ -179,11 +179,15 @@ Span ColumnsNear(const std::vector<FixedTerms>& columns, std::int64_t FixedTerms
     return {at(notBelow(high)), at(notBelow(low))};
 }
 
+// An area of fewer pixels is filled exactly: planning its terms and spans
+// costs more than evaluating each pixel on its own.
+constexpr std::int64_t SmallestFixedArea = 2048;
+
 // What the fast fill of an area of the destination works from: the terms
 // of its columns and rows, and per row the run of columns that can take a
 // source pixel (in destination columns, clipped to the area). Fixed is false
-// when a term is too large for 32.32 fixed point: the area is then filled
-// exactly.
+// for a small area and when a term is too large for 32.32 fixed point: the
+// area is then filled exactly.
 struct FixedGrid {
     PicturePart Area;
     bool Fixed;
@@ -194,7 +198,8 @@ struct FixedGrid {
 FixedGrid PlanGrid(const Rotation& r, const ConstPixelRows& source, const PicturePart& area)
 {
     FixedGrid grid{area, false, {}, {}, {}};
-    grid.Fixed = source.Width > 0 && source.Height > 0 && area.Left < area.Right && area.Top < area.Bottom
+    grid.Fixed = std::int64_t{area.Right - area.Left} * (area.Bottom - area.Top) >= SmallestFixedArea
+                 && source.Width > 0 && source.Height > 0 && area.Left < area.Right && area.Top < area.Bottom
                  && ColumnTerms(r, area.Left, area.Right, grid.Columns)
                  && RowTerms(r, area.Top, area.Bottom, grid.Rows);
     if (!grid.Fixed)

@@ -226,7 +226,10 @@ void ExpectSameAsDefinition(TestPicture& source, const imaging::Rotation& rotati
 
 TEST(FillRotation, EqualsTheDefinitionOnSmallPicturesAtEveryAngle)
 {
-    const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {1, 3}, {2, 2}, {5, 4}, {7, 13}, {16, 9}, {31, 17}};
+    // Pictures of a few pixels are filled pixel by pixel; the last three are
+    // just large enough at every angle for the fixed-point fill.
+    const std::pair<int, int> sizes[] = {{1, 1},   {2, 1},   {1, 3},   {2, 2},  {5, 4},
+                                         {7, 13},  {16, 9},  {31, 17}, {47, 45}, {64, 33}, {50, 61}};
     for (const auto& [width, height] : sizes) {
         TestPicture source = NoisyPicture(width, height, static_cast<std::uint32_t>(width * 100 + height));
         for (int angle = -360; angle <= 720; ++angle)
