@@ -33,11 +33,6 @@ PictureCanvas::PictureCanvas(const TImage* pane, const TImage* source, const TIm
     difference_.OnMade = [this] { QMetaObject::invokeMethod(this, [this] { DifferenceMade(); }, Qt::QueuedConnection); };
 }
 
-const TBitmap& PictureCanvas::Other() const
-{
-    return (pane_ == source_ ? result_ : source_)->Picture()->Bitmap();
-}
-
 std::optional<QPoint> PictureCanvas::PixelAt(const QPointF& viewPoint) const
 {
     const QPointF at = origin_ + viewPoint / PointScale();
@@ -98,6 +93,13 @@ void PictureCanvas::PictureChanged()
     emit ShownChanged();
 }
 
+// The rows newly arrived are drawn, and the pixel under the mouse may be
+// one of them.
+void PictureCanvas::RowsArrived()
+{
+    Changed();
+}
+
 // At a whole scale the origin stays on the grid of device pixels, so that
 // every picture pixel covers whole device pixels.
 void PictureCanvas::KeepInView()
@@ -120,7 +122,7 @@ void PictureCanvas::Changed()
     QString pixel;
     if (mouse_) {
         if (const std::optional<QPoint> at = PixelAt(*mouse_))
-            pixel = PixelReadout(PictureUnder(*mouse_), at->x(), at->y());
+            pixel = PixelReadout(*PaneUnder(*mouse_)->Picture(), at->x(), at->y());
     }
     emit StatusChanged(pixel, scale_);
 }
@@ -128,18 +130,23 @@ void PictureCanvas::Changed()
 // The other pane's while Space is held, the source's left of the split's
 // divider and the result's right of it; the difference tells of the pane's
 // own picture.
-const TBitmap& PictureCanvas::PictureUnder(const QPointF& viewPoint) const
+const TImage* PictureCanvas::PaneUnder(const QPointF& viewPoint) const
 {
     switch (Shown()) {
     case Showing::OtherPicture:
-        return Other();
+        return pane_ == source_ ? result_ : source_;
     case Showing::Split:
-        return (viewPoint.x() < DividerX() ? source_ : result_)->Picture()->Bitmap();
+        return viewPoint.x() < DividerX() ? source_ : result_;
     case Showing::OwnPicture:
     case Showing::Difference:
         break;
     }
-    return Picture();
+    return pane_;
+}
+
+bool PictureCanvas::EitherArriving() const
+{
+    return source_->Picture()->Arriving() || result_->Picture()->Arriving();
 }
 
 bool PictureCanvas::Comparable() const
@@ -169,6 +176,12 @@ void PictureCanvas::Show(Showing showing)
 // picture shown.
 void PictureCanvas::MakeDifferenceOrShowOwn()
 {
+    // Asked for once both pictures are whole: the difference's thread would
+    // wait for rows still arriving, and so would whatever stops it.
+    if (EitherArriving()) {
+        differing_.reset();
+        return;
+    }
     bool failed = true;
     Application->Handle([&] {
         const std::optional<PaneDifference::Made> made =
@@ -212,14 +225,17 @@ int PictureCanvas::ReducedLevel(const TBitmap& picture) const
 }
 
 // The copies of a pane's picture that is not shown are kept while the pane
-// holds it, so that Space and S show it at once.
+// holds it, so that Space and S show it at once. Those of a picture still
+// arriving are asked for once it is whole: their thread would wait for its
+// rows, and so would the window's to stop it.
 void PictureCanvas::AskForReducedCopies()
 {
     const Showing shown = Shown();
     const TImage* single = shown == Showing::OtherPicture ? (pane_ == source_ ? result_ : source_) : pane_;
     const auto ask = [&](ReducedCopies& reduced, const TImage* pane) {
         const TBitmap& picture = pane->Picture()->Bitmap();
-        const bool drawn = shown == Showing::Split || (shown != Showing::Difference && pane == single);
+        const bool drawn = !pane->Picture()->Arriving() &&
+                           (shown == Showing::Split || (shown != Showing::Difference && pane == single));
         reduced.Ask(picture, drawn ? ReducedLevel(picture) : 0);
     };
     ask(sourceReduced_, source_);
@@ -246,29 +262,34 @@ TBitmap PictureCanvas::ReducedCopy(const TBitmap& picture, int level)
 // single pixels. A copy that is still being made in the background is not
 // waited for: the copy drawn last stands in for it while it was of a
 // picture of the same size, and the view is drawn again once it is made.
-void PictureCanvas::Draw(QPainter& painter, ReducedCopies& reduced, const TBitmap& picture)
+// Of a picture still arriving, only its arrived rows are drawn at a whole
+// scale; reduced, the copy drawn last stands in until it is whole.
+void PictureCanvas::Draw(QPainter& painter, ReducedCopies& reduced, const TBitmap& picture, int arrived)
 {
     if (picture.Empty())
         return;
     const double ratio = devicePixelRatioF();
     const double left = std::max(0.0, std::floor(origin_.x()));
     const double top = std::max(0.0, std::floor(origin_.y()));
+    const int level = ReducedLevel(picture);
+    const bool whole = arrived >= picture.Height();
     const double right = std::min<double>(picture.Width(), std::ceil(origin_.x() + width() * ratio / scale_));
-    const double bottom = std::min<double>(picture.Height(), std::ceil(origin_.y() + height() * ratio / scale_));
+    const double bottom =
+        std::min<double>(level == 0 ? arrived : picture.Height(), std::ceil(origin_.y() + height() * ratio / scale_));
     if (right <= left || bottom <= top)
         return;
-    const int level = ReducedLevel(picture);
     const QRectF to(std::round((left - origin_.x()) * scale_), std::round((top - origin_.y()) * scale_),
                     (right - left) * scale_, (bottom - top) * scale_);
     QImage pixels;
     QRectF from;
     if (level == 0) {
-        pixels = picture.Copy(QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
-                                    QPoint(static_cast<int>(right) - 1, static_cast<int>(bottom) - 1)));
+        const QRect part(QPoint(static_cast<int>(left), static_cast<int>(top)),
+                         QPoint(static_cast<int>(right) - 1, static_cast<int>(bottom) - 1));
+        pixels = whole ? picture.Copy(part) : picture.CopyArrived(part);
         from = QRectF(0, 0, right - left, bottom - top);
     } else {
         DrawnCopy& last = drawn_[&reduced];
-        if (const TBitmap ready = reduced.Ready(picture, level); !ready.Empty())
+        if (const TBitmap ready = whole ? reduced.Ready(picture, level) : TBitmap(); !ready.Empty())
             last = {ready, QSize(picture.Width(), picture.Height()), level};
         else if (last.Copy.Empty() || last.PictureSize != QSize(picture.Width(), picture.Height()) || last.Level != level)
             return;
@@ -283,6 +304,11 @@ void PictureCanvas::Draw(QPainter& painter, ReducedCopies& reduced, const TBitma
     painter.restore();
 }
 
+void PictureCanvas::DrawPane(QPainter& painter, ReducedCopies& reduced, const TImage* pane)
+{
+    Draw(painter, reduced, pane->Picture()->Bitmap(), pane->Picture()->RowsArrived());
+}
+
 void PictureCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -292,16 +318,15 @@ void PictureCanvas::paintEvent(QPaintEvent*)
         case Showing::OwnPicture:
         case Showing::OtherPicture: {
             const bool source = (pane_ == source_) == (Shown() == Showing::OwnPicture);
-            Draw(painter, source ? sourceReduced_ : resultReduced_,
-                 (source ? source_ : result_)->Picture()->Bitmap());
+            DrawPane(painter, source ? sourceReduced_ : resultReduced_, source ? source_ : result_);
             break;
         }
         case Showing::Split: {
             const double divider = DividerX();
             painter.setClipRect(QRectF(0, 0, divider, height()));
-            Draw(painter, sourceReduced_, source_->Picture()->Bitmap());
+            DrawPane(painter, sourceReduced_, source_);
             painter.setClipRect(QRectF(divider, 0, width() - divider, height()));
-            Draw(painter, resultReduced_, result_->Picture()->Bitmap());
+            DrawPane(painter, resultReduced_, result_);
             painter.setClipping(false);
             painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
             painter.drawLine(QPointF(divider, 0), QPointF(divider, height()));
@@ -309,7 +334,7 @@ void PictureCanvas::paintEvent(QPaintEvent*)
         }
         case Showing::Difference:
             if (drawnDifference_.Width() == Picture().Width() && drawnDifference_.Height() == Picture().Height())
-                Draw(painter, differenceReduced_, drawnDifference_);
+                Draw(painter, differenceReduced_, drawnDifference_, drawnDifference_.Height());
             break;
         }
     } catch (const std::exception& failure) {

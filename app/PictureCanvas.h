@@ -18,7 +18,10 @@
 // while the panes hold pictures of the same size: the other pane's picture
 // while Space is held, source and result split by a divider that a drag
 // moves (S), the difference between them (D). It draws what the panes hold
-// at the moment, so it follows every change.
+// at the moment, so it follows every change. Of a picture still arriving
+// from its file it draws the rows that have arrived and never waits for the
+// rest; its reduced copies and the difference are made once it is whole,
+// the earlier drawing standing in until then.
 class PictureCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -42,8 +45,10 @@ public:
     void ZoomBy(double factor, const QPointF& anchor) { ZoomTo(scale_ * factor, anchor); }
     void PanBy(const QPointF& viewDistance);
 
-    // Call after a pane's picture changed.
+    // Call after a pane's picture changed, and as rows of a picture arriving
+    // arrive.
     void PictureChanged();
+    void RowsArrived();
 
     // What is shown: the pane's own picture whenever the panes cannot be
     // compared.
@@ -91,9 +96,10 @@ protected:
 
 private:
     const TBitmap& Picture() const { return pane_->Picture()->Bitmap(); }
-    const TBitmap& Other() const;
-    // The picture shown at a point of the view.
-    const TBitmap& PictureUnder(const QPointF& viewPoint) const;
+    // The pane whose picture is shown at a point of the view.
+    const TImage* PaneUnder(const QPointF& viewPoint) const;
+    // Whether either pane's picture is still arriving from its file.
+    bool EitherArriving() const;
     double PointScale() const { return scale_ / devicePixelRatioF(); }
     // Centres a picture smaller than the view; keeps a larger one covering it.
     void KeepInView();
@@ -109,7 +115,10 @@ private:
     void DifferenceMade();
     // Lets the difference and its copies go while it is not shown.
     void LetDifferenceGo();
-    void Draw(QPainter& painter, ReducedCopies& reduced, const TBitmap& picture);
+    // Draws picture's rows from the top to arrived - 1, those that can be
+    // read without waiting.
+    void Draw(QPainter& painter, ReducedCopies& reduced, const TBitmap& picture, int arrived);
+    void DrawPane(QPainter& painter, ReducedCopies& reduced, const TImage* pane);
 
     const TImage* pane_;
     const TImage* source_;

@@ -47,8 +47,10 @@ ViewerWindow::ViewerWindow(TForm1* form, TImage* pane) : QWidget(pane, Qt::Windo
 
     connect(Canvas, &PictureCanvas::StatusChanged, this, &ViewerWindow::ShowStatus);
     connect(Canvas, &PictureCanvas::ShownChanged, this, &ViewerWindow::ShowCompareStatus);
-    for (TImage* each : {form->Image1, form->Image2})
+    for (TImage* each : {form->Image1, form->Image2}) {
         connect(each, &TImage::PictureShown, Canvas, &PictureCanvas::PictureChanged);
+        connect(each, &TImage::RowsArrived, Canvas, &PictureCanvas::RowsArrived);
+    }
     connect(PaneOrigins::Of(form), &PaneOrigins::Changed, this, &ViewerWindow::ShowTitle);
     ControlTexts::Explain(*this, pane == form->Image1);
     resize(720, 540);

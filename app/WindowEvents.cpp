@@ -32,11 +32,10 @@ QIcon ApplicationIcon()
 }
 
 // The pixel under the mouse in a tooltip; none outside the picture, nor on
-// a picture still arriving, whose rows are not waited for.
+// a row still arriving, which is not waited for.
 void ShowReadoutTip(TImage* pane, const QPoint& pos, const QPoint& globalPos)
 {
-    const QString text =
-        pane->Picture()->Arriving() ? QString() : PixelReadout(pane->Picture()->Bitmap(), pos.x(), pos.y());
+    const QString text = PixelReadout(*pane->Picture(), pos.x(), pos.y());
     if (text.isEmpty())
         QToolTip::hideText();
     else

@@ -14,7 +14,10 @@
 TImage::TImage(QWidget* parent) : QWidget(parent)
 {
     picture_.OnChange = [this] { PictureChanged(); };
-    picture_.OnRowsArrived = [this](int first, int last) { update(0, first, width(), last - first); };
+    picture_.OnRowsArrived = [this](int first, int last) {
+        update(0, first, width(), last - first);
+        emit RowsArrived(first, last);
+    };
 }
 
 void TImage::SetAutoSize(bool autoSize)

@@ -30,6 +30,9 @@ signals:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     // After every change of the picture.
     void PictureShown();
+    // As rows first to last - 1 of a picture arriving from its file arrive
+    // (TPicture::OnRowsArrived), after the pane has asked to paint them.
+    void RowsArrived(int first, int last);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

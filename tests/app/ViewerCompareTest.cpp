@@ -5,6 +5,7 @@
 #include "tests/app/OpenViewer.h"
 #include "tests/imaging/ThreadsRefused.h"
 #include "tests/app/TestPictures.h"
+#include "tests/app/ViewPoints.h"
 #include "tests/app/WindowFixture.h"
 
 #include <QTest>
@@ -14,14 +15,7 @@
 
 namespace {
 
-// The device pixel of the canvas that shows the middle of picture pixel
-// (x, y), and what it shows.
-QPoint DevicePointOf(const PictureCanvas& canvas, int x, int y)
-{
-    const QPointF at = (QPointF(x + 0.5, y + 0.5) - canvas.Origin()) * canvas.Scale();
-    return QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
-}
-
+// What a grab of the canvas shows at the middle of picture pixel (x, y).
 QRgb ShownAt(const QImage& grabbed, const PictureCanvas& canvas, int x, int y)
 {
     return grabbed.pixel(DevicePointOf(canvas, x, y)) | 0xff000000;
@@ -214,23 +208,6 @@ TEST_F(WindowTest, ViewerTitlesNameTheFileAndTheOperation)
     }
 }
 
-namespace {
-
-// The point of the view in the middle of picture pixel (x, y), and the
-// mouse moved there.
-QPointF ViewPointAt(const PictureCanvas& canvas, int x, int y)
-{
-    return (QPointF(x + 0.5, y + 0.5) - canvas.Origin()) * canvas.Scale() / canvas.devicePixelRatioF();
-}
-
-void MoveMouseTo(PictureCanvas& canvas, const QPointF& at)
-{
-    QMouseEvent move(QEvent::MouseMove, at, canvas.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&canvas, &move);
-}
-
-}  // namespace
-
 // A slider step that changes the result while the difference is shown
 // counts the differing pixels again at once, down to none.
 TEST_F(WindowTest, DifferenceCountFollowsEachStep)
@@ -287,11 +264,11 @@ TEST_F(WindowTest, PixelReadoutInHoldAndSplitTellsOfThePictureShown)
     ASSERT_NE(viewer, nullptr);
     PictureCanvas& canvas = *viewer->Canvas;
 
-    MoveMouseTo(canvas, ViewPointAt(canvas, 10, 20));
+    PointAt(canvas, ViewPointOf(canvas, 10, 20));
     EXPECT_EQ(viewer->PixelStatus->text(), PixelReadout(Result(), 10, 20));
     QTest::keyPress(&canvas, Qt::Key_Space);
     EXPECT_EQ(viewer->PixelStatus->text(), PixelReadout(Source(), 10, 20));
-    MoveMouseTo(canvas, ViewPointAt(canvas, 50, 5));
+    PointAt(canvas, ViewPointOf(canvas, 50, 5));
     EXPECT_EQ(viewer->PixelStatus->text(), PixelReadout(Source(), 50, 5));
     QTest::keyRelease(&canvas, Qt::Key_Space);
     EXPECT_EQ(viewer->PixelStatus->text(), PixelReadout(Result(), 50, 5));
@@ -299,8 +276,8 @@ TEST_F(WindowTest, PixelReadoutInHoldAndSplitTellsOfThePictureShown)
     QTest::keyClick(&canvas, Qt::Key_S);
     ASSERT_EQ(canvas.Shown(), PictureCanvas::Showing::Split);
     for (const QPoint& p : {QPoint(3, 30), QPoint(60, 30)}) {
-        const QPointF at = ViewPointAt(canvas, p.x(), p.y());
-        MoveMouseTo(canvas, at);
+        const QPointF at = ViewPointOf(canvas, p.x(), p.y());
+        PointAt(canvas, at);
         const TBitmap& shown = at.x() < canvas.DividerX() ? Source() : Result();
         EXPECT_EQ(viewer->PixelStatus->text(), PixelReadout(shown, p.x(), p.y())) << p.x();
     }

@@ -4,6 +4,7 @@
 #include "app/PixelReadout.h"
 #include "tests/app/OpenViewer.h"
 #include "tests/app/TestPictures.h"
+#include "tests/app/ViewPoints.h"
 #include "tests/app/WindowFixture.h"
 
 #include <QTest>
@@ -16,21 +17,6 @@ namespace {
 QList<ViewerWindow*> ViewersOf(const TImage* pane)
 {
     return pane->findChildren<ViewerWindow*>();
-}
-
-// The device pixel of the view that shows the middle of pixel (x, y): the
-// view's scale is in device pixels, as its grab is.
-QPoint DevicePointOf(const PictureCanvas& view, int x, int y)
-{
-    const QPointF at = (QPointF(x + 0.5, y + 0.5) - view.Origin()) * view.Scale();
-    return QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
-}
-
-// The point of the view (where the mouse points) at the middle of pixel
-// (x, y).
-QPointF ViewPointOf(const PictureCanvas& view, int x, int y)
-{
-    return (QPointF(x + 0.5, y + 0.5) - view.Origin()) * view.Scale() / view.devicePixelRatioF();
 }
 
 // What the view shows at the middle of pixel (x, y), once the reduced
@@ -46,12 +32,6 @@ QRgb ShownAt(PictureCanvas& view, int x, int y)
 double FitScale(const PictureCanvas& view, int width, int height)
 {
     return std::min(view.width() / double(width), view.height() / double(height)) * view.devicePixelRatioF();
-}
-
-void PointAt(PictureCanvas& view, const QPointF& at)
-{
-    QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&view, &move);
 }
 
 void CloseForGood(ViewerWindow* viewer)

@@ -37,6 +37,15 @@ public:
         }
         State().Changed.notify_all();
     }
+    // Lets the decoding held go on until more than rows would have arrived.
+    void HoldAfter(int rows)
+    {
+        {
+            const std::lock_guard lock(State().Mutex);
+            State().Rows = rows;
+        }
+        State().Changed.notify_all();
+    }
     // Whether a decoding waits at the gate.
     bool Holding() const
     {
@@ -63,6 +72,7 @@ private:
         if (rows <= State().Rows)
             return;
         State().Held = true;
-        State().Changed.wait(lock, [] { return State().Open; });
+        State().Changed.wait(lock, [rows] { return State().Open || rows <= State().Rows; });
+        State().Held = false;
     }
 };
