@@ -181,10 +181,7 @@ void TPicture::FollowRead()
                 ended->Ended(failure);
             return;
         }
-        bitmap_ = ended->Before;
-        fileName_ = ended->BeforeFileName;
-        transparentColorSet_ = ended->BeforeTransparentColorSet;
-        transparentColor_ = ended->BeforeTransparentColor;
+        BringBack(*ended);
     } else {
         bitmap_ = *whole;
         fileName_ = ended->FileName;
@@ -201,14 +198,18 @@ void TPicture::AbandonRead(bool bringBack, bool tell)
         return;
     const std::unique_ptr<BackgroundRead> abandoned = std::move(reading_);
     abandoned->Read->Arriving.Abandon();
-    if (bringBack && abandoned->Shown) {
-        bitmap_ = abandoned->Before;
-        fileName_ = abandoned->BeforeFileName;
-        transparentColorSet_ = abandoned->BeforeTransparentColorSet;
-        transparentColor_ = abandoned->BeforeTransparentColor;
-    }
+    if (bringBack && abandoned->Shown)
+        BringBack(*abandoned);
     if (tell && abandoned->Ended)
         abandoned->Ended(nullptr);
+}
+
+void TPicture::BringBack(const BackgroundRead& read)
+{
+    bitmap_ = read.Before;
+    fileName_ = read.BeforeFileName;
+    transparentColorSet_ = read.BeforeTransparentColorSet;
+    transparentColor_ = read.BeforeTransparentColor;
 }
 
 bool TPicture::Arriving() const

@@ -80,6 +80,8 @@ private:
     // Ends the read in the background, the earlier picture back when
     // bringBack says so; tells its ended when tell says so.
     void AbandonRead(bool bringBack, bool tell);
+    // The picture, file name and transparent colour the read found.
+    void BringBack(const BackgroundRead& read);
 
     TBitmap bitmap_;
     QString fileName_;
