@@ -131,9 +131,9 @@ HistogramWindow::HistogramWindow(TForm1* form)
                                                                    {GreenShown, HistogramChart::GreenCurve},
                                                                    {BlueShown, HistogramChart::BlueCurve}};
     for (const auto& [box, curve] : curves) {
-        connect(box, &QCheckBox::toggled, this, [this, curve](bool shown) {
-            SourceChart->SetCurveShown(curve, shown);
-            ResultChart->SetCurveShown(curve, shown);
+        connect(box, &QCheckBox::toggled, this, [this, shownCurve = curve](bool shown) {
+            SourceChart->SetCurveShown(shownCurve, shown);
+            ResultChart->SetCurveShown(shownCurve, shown);
         });
     }
     connect(Logarithmic, &QCheckBox::toggled, this, [this](bool on) {

@@ -71,7 +71,7 @@ StepsWindow::StepsWindow(TForm1* form) : QWidget(form, Qt::Window), form_(form)
 
     for (auto [button, python] : {std::pair{CopyCommand, false}, std::pair{CopyPython, true}}) {
         connect(button, &QPushButton::clicked, this,
-                [this, python] { Application->Handle([this, python] { CopySteps(form_, python); }); });
+                [this, asPython = python] { Application->Handle([this, asPython] { CopySteps(form_, asPython); }); });
     }
     connect(PaneOrigins::Of(form), &PaneOrigins::Changed, this, &StepsWindow::ShowSteps);
     resize(520, 360);

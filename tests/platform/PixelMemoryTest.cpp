@@ -125,7 +125,8 @@ TEST(PixelMemory, PicturesBeyondTheBoundAreRefusedBeforeAnyMemory)
 {
     const ReplacedSystemCalls replaced;
     System().MapMemory = NeverAsked;
-    for (const auto& [width, height] : {std::pair{32769, 32768}, {65535, 65535}, {1 << 30, 2}, {2, 1 << 30}}) {
+    for (const std::pair<int, int>& size : {std::pair{32769, 32768}, {65535, 65535}, {1 << 30, 2}, {2, 1 << 30}}) {
+        const int width = size.first, height = size.second;
         TBitmap bitmap;
         EXPECT_EQ(ErrorOf([&] { bitmap.SetSize(width, height); }), OutOfMemory) << width << " x " << height;
         EXPECT_TRUE(bitmap.Empty());
