@@ -4,10 +4,10 @@
 # UndefinedBehaviorSanitizer (without the Python module: a sanitized module
 # only loads into a Python that has the sanitizer preloaded). Then the
 # imaging suite once more, built with the plain loops alone (no
-# processor-specific code), the picture fuzzer built with clang and run for a
-# minute on its seeds, so that neither its build nor a finding goes unseen,
-# and last the Python suites once more with Dask's recommended packages
-# installed.
+# processor-specific code), everything built with clang, the picture fuzzer
+# built with clang and run for a minute on its seeds, so that neither its
+# build nor a finding goes unseen, and last the Python suites once more
+# with Dask's recommended packages installed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh build run test fuzz
@@ -37,6 +37,11 @@ run_suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBMPLAB_SANITIZE=ON 
 cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Release -DBMPLAB_PLAIN_KERNELS=ON -DBMPLAB_BENCH=OFF >/dev/null
 cmake --build build-plain -j"$jobs" --target imaging_tests
 BMPLAB_THREADS=8 build-plain/tests/imaging/imaging_tests --gtest_brief=1
+
+# Everything built once more with clang, so that code only GCC takes fails
+# here rather than on someone else's machine.
+CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DBMPLAB_BENCH=OFF >/dev/null
+cmake --build build-clang -j"$jobs"
 
 scripts/fuzz.sh 60
 
